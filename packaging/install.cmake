@@ -1,0 +1,12 @@
+include(GNUInstallDirs)
+install(TARGETS kvprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvprog.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvprog.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-kvprog.rules DESTINATION lib/udev/rules.d)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kvprog)
+set(CPACK_PACKAGE_CONTACT "KV programmer developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration tool for KV512/KV511 alarm and GSM/GPS pager devices")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,228 @@
+// hidapi's C functions on top of the simulated devices, and the control API.
+#include <hidapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/sim_control.h"
+#include "sim/sim_device.h"
+
+struct hid_device_ {
+    int device;
+};
+
+namespace {
+
+struct SimRegistry {
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    bool configured = false;  // set by simReset/simAddDevice: no default device then
+};
+
+SimRegistry& registry()
+{
+    static SimRegistry state;
+    return state;
+}
+
+SimDevice& device(int index)
+{
+    auto& devices = registry().devices;
+    if (index < 0 || index >= static_cast<int>(devices.size()))
+        std::abort();  // a test asked for a device it never added
+    return *devices[static_cast<size_t>(index)];
+}
+
+SimDevice* deviceOf(hid_device* handle)
+{
+    auto& devices = registry().devices;
+    if (handle == nullptr || handle->device < 0 || handle->device >= static_cast<int>(devices.size()))
+        return nullptr;
+    return devices[static_cast<size_t>(handle->device)].get();
+}
+
+int envInt(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// kvprog-sim without a test in charge: one lively KV512, shaped by KVSIM_* variables.
+void addDefaultDevice()
+{
+    SimIdentity identity;
+    identity.model = envInt("KVSIM_MODEL", identity.model);
+    identity.firmwareMajor = envInt("KVSIM_FIRMWARE_MAJOR", identity.firmwareMajor);
+    identity.firmwareMinor = envInt("KVSIM_FIRMWARE_MINOR", identity.firmwareMinor);
+    identity.family = envInt("KVSIM_FAMILY", identity.family);
+    identity.variant = envInt("KVSIM_VARIANT", identity.variant);
+    identity.serial = envInt("KVSIM_SERIAL", identity.serial);
+    const int index = simAddDevice(identity);
+    device(index).lively = true;
+}
+
+}  // namespace
+
+// ---- hidapi ----
+
+int HID_API_EXPORT hid_init(void)
+{
+    if (!registry().configured)
+        addDefaultDevice();
+    return 0;
+}
+
+int HID_API_EXPORT hid_exit(void)
+{
+    return 0;
+}
+
+hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t*)
+{
+    auto& devices = registry().devices;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        SimDevice& candidate = *devices[i];
+        if (candidate.plugged && !candidate.open && candidate.identity.vendorId == vendor_id &&
+            candidate.identity.productId == product_id) {
+            candidate.open = true;
+            return new hid_device_{static_cast<int>(i)};
+        }
+    }
+    return nullptr;
+}
+
+void HID_API_EXPORT hid_close(hid_device* handle)
+{
+    if (SimDevice* sim = deviceOf(handle))
+        sim->open = false;
+    delete handle;
+}
+
+int HID_API_EXPORT hid_write(hid_device* handle, const unsigned char* data, size_t length)
+{
+    SimDevice* sim = deviceOf(handle);
+    if (!sim || !sim->write(data, length))
+        return -1;
+    return static_cast<int>(length);
+}
+
+int HID_API_EXPORT hid_read_timeout(hid_device* handle, unsigned char* data, size_t length, int)
+{
+    SimDevice* sim = deviceOf(handle);
+    return sim ? sim->read(data, length) : -1;
+}
+
+int HID_API_EXPORT hid_read(hid_device* handle, unsigned char* data, size_t length)
+{
+    return hid_read_timeout(handle, data, length, -1);
+}
+
+int HID_API_EXPORT hid_set_nonblocking(hid_device* handle, int)
+{
+    return deviceOf(handle) ? 0 : -1;
+}
+
+int HID_API_EXPORT hid_get_product_string(hid_device* handle, wchar_t* string, size_t maxlen)
+{
+    SimDevice* sim = deviceOf(handle);
+    if (!sim || maxlen == 0)
+        return -1;
+    const std::string& name = sim->identity.productString;
+    size_t i = 0;
+    for (; i + 1 < maxlen && i < name.size(); ++i)
+        string[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));
+    string[i] = L'\0';
+    return 0;
+}
+
+const wchar_t* HID_API_EXPORT hid_error(hid_device*)
+{
+    return L"simulated device";
+}
+
+// ---- control ----
+
+void simReset()
+{
+    registry().devices.clear();
+    registry().configured = true;
+}
+
+int simAddDevice(const SimIdentity& identity)
+{
+    auto& reg = registry();
+    reg.configured = true;
+    reg.devices.push_back(std::make_unique<SimDevice>());
+    reg.devices.back()->identity = identity;
+    return static_cast<int>(reg.devices.size()) - 1;
+}
+
+SimIdentity& simIdentity(int index) { return device(index).identity; }
+
+void simUnplug(int index)
+{
+    SimDevice& sim = device(index);
+    sim.plugged = false;
+    sim.pending.clear();
+    sim.inputReports.clear();
+}
+
+void simPlug(int index)
+{
+    SimDevice& sim = device(index);
+    sim.plugged = true;
+    sim.unplugAfterWrites = -1;
+}
+
+void simUnplugAfterWrites(int writes, int index) { device(index).unplugAfterWrites = writes; }
+bool simIsOpen(int index) { return device(index).open; }
+
+void simReadMemory(int address, uint8_t* out, size_t length, int index)
+{
+    const auto& memory = device(index).memory;
+    for (size_t i = 0; i < length; ++i) {
+        const size_t at = static_cast<size_t>(address) + i;
+        out[i] = at < memory.size() ? memory[at] : 0;
+    }
+}
+
+void simWriteMemory(int address, const uint8_t* bytes, size_t length, int index)
+{
+    auto& memory = device(index).memory;
+    for (size_t i = 0; i < length; ++i) {
+        const size_t at = static_cast<size_t>(address) + i;
+        if (at < memory.size())
+            memory[at] = bytes[i];
+    }
+}
+
+void simQueueFrame(uint8_t code, const std::vector<uint8_t>& data, int index) { device(index).queueFrame(code, data); }
+
+void simQueueTextMessage(const std::string& text, int index)
+{
+    device(index).queueFrame(0xFF, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void simQueueRawText(const std::string& text, int index) { device(index).pending.push_back(text); }
+void simSetBackToBack(bool on, int index) { device(index).backToBack = on; }
+void simDropFrames(int count, int index) { device(index).dropFrames = count; }
+void simCorruptChecksums(int count, int index) { device(index).corruptChecksums = count; }
+void simLowerCaseDigits(int count, int index) { device(index).lowerCaseDigits = count; }
+void simQueueOverlongText(int index) { device(index).pending.push_back("!" + std::string(1100, 'A')); }
+void simWrongEchoes(int count, int index) { device(index).wrongEchoes = count; }
+void simCorruptReadBacks(int count, int index) { device(index).corruptReadBacks = count; }
+const std::vector<SimCommand>& simCommands(int index) { return device(index).commands; }
+int simPollCount(int index) { return device(index).polls; }
+const std::vector<std::vector<uint8_t>>& simOutputReports(int index) { return device(index).outputReports; }
+
+void simClearTraffic(int index)
+{
+    device(index).commands.clear();
+    device(index).outputReports.clear();
+    device(index).polls = 0;
+}
+
+void simSetLively(bool on, int index) { device(index).lively = on; }

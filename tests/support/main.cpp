@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "support/display.h"
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    gtk_init(&argc, &argv);
+    // The link tests need no display; the window tests check hasDisplay() and fail clearly without one.
+    setHasDisplay(gtk_init_check(&argc, &argv));
     return RUN_ALL_TESTS();
 }

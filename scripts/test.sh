@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test headless:
+#   1. the normal build, warnings as errors, all tests under Xvfb;
+#   2. the fuzz targets (clang, libFuzzer), each for a short bounded time;
+#   3. the AddressSanitizer + UndefinedBehaviorSanitizer build, all tests again.
+# --quick runs only the first. FUZZ_SECONDS sets the time per fuzz target.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+
+run_tests() {
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300)
+}
+
+echo "== normal build"
+"$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON
+run_tests "$root/build/normal"
+$quick && exit 0
+
+echo "== fuzz targets"
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON
+for seeds in "$root"/fuzz/seeds/*/; do
+  name=$(basename "$seeds")
+  corpus="$root/build/fuzz/corpus-$name"
+  mkdir -p "$corpus"
+  (cd "$root/build/fuzz" && "./fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -n 2)
+done
+
+echo "== sanitizer build"
+"$root/scripts/build.sh" "$root/build/sanitize" -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+run_tests "$root/build/sanitize"

@@ -1,0 +1,191 @@
+#include "sim/sim_device.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "sim/sim_framing.h"
+
+namespace {
+
+constexpr int kShortAddressBase = 512;
+constexpr uint8_t kReportHeaderPoll = 0x60;
+
+}  // namespace
+
+bool SimDevice::write(const uint8_t* report, size_t length)
+{
+    if (!plugged || length < 9)
+        return false;
+    if (unplugAfterWrites == 0) {
+        plugged = false;
+        return false;
+    }
+    if (unplugAfterWrites > 0)
+        --unplugAfterWrites;
+    outputReports.emplace_back(report, report + length);
+
+    const uint8_t header = report[1];
+    if (header == kReportHeaderPoll) {
+        onPoll();
+        return true;
+    }
+    const size_t chars = (header >> 1) & 7;
+    if (header & 0x01)
+        rxText.clear();
+    rxText.append(reinterpret_cast<const char*>(report + 2), chars);
+    if ((header & 0xC0) == 0xC0) {
+        if (auto frame = simParseFrame(rxText)) {
+            commands.push_back(SimCommand{frame->code, frame->data});
+            onCommand(frame->code, frame->data);
+        }
+        rxText.clear();
+    }
+    return true;
+}
+
+int SimDevice::read(uint8_t* out, size_t length)
+{
+    if (!plugged)
+        return -1;
+    if (inputReports.empty())
+        return 0;
+    const std::vector<uint8_t> report = inputReports.front();
+    inputReports.pop_front();
+    const size_t n = std::min(length, report.size());
+    std::memcpy(out, report.data(), n);
+    return static_cast<int>(n);
+}
+
+void SimDevice::queueFrame(uint8_t code, const std::vector<uint8_t>& data)
+{
+    pending.push_back(simFrameText(code, data));
+}
+
+void SimDevice::onPoll()
+{
+    ++polls;
+    if (lively)
+        liveTick();
+    std::string text;
+    while (!pending.empty()) {
+        std::string frame = pending.front();
+        pending.pop_front();
+        if (dropFrames > 0) {
+            --dropFrames;
+            continue;
+        }
+        text += applyFaults(frame);
+        if (!backToBack)
+            break;
+    }
+    for (auto& report : simInputReports(text))
+        inputReports.push_back(report);
+}
+
+std::string SimDevice::applyFaults(std::string text)
+{
+    if (corruptChecksums > 0 && text.size() >= 4) {
+        --corruptChecksums;
+        char& digit = text[text.size() - 2];
+        digit = digit == '0' ? '1' : '0';
+    }
+    if (lowerCaseDigits > 0) {
+        --lowerCaseDigits;
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
+{
+    const auto identityFrame = [this] {
+        queueFrame(8, {static_cast<uint8_t>(identity.model & 0xFF), static_cast<uint8_t>(identity.model >> 8),
+                       static_cast<uint8_t>(identity.firmwareMajor), static_cast<uint8_t>(identity.firmwareMinor)});
+    };
+    switch (code) {
+    case 0x01:  // probe
+        if (identity.probeAnswersCode7)
+            queueFrame(7, {identity.code7Data[0], identity.code7Data[1]});
+        else
+            identityFrame();
+        break;
+    case 0x04:  // alternate probe
+        identityFrame();
+        break;
+    case 0xF4:  // hardware variant
+        if (identity.answersVariantQuery)
+            queueFrame(1, {static_cast<uint8_t>(identity.family), static_cast<uint8_t>(identity.variant)});
+        break;
+    case 0xF6: {  // serial number, little-endian
+        if (!identity.answersSerialQuery)
+            break;
+        const auto serial = static_cast<uint32_t>(identity.serial);
+        queueFrame(1, {static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8),
+                       static_cast<uint8_t>(serial >> 16), static_cast<uint8_t>(serial >> 24)});
+        break;
+    }
+    case 0x05:  // read, short addressing: offset from 512, length
+        if (data.size() >= 2)
+            answerBlockRead({data[0], data[1]}, kShortAddressBase + data[0], data[1]);
+        break;
+    case 0x11:  // read, long addressing: address high, low, length
+        if (data.size() >= 3)
+            answerBlockRead({data[0], data[1], data[2]}, data[0] * 256 + data[1], data[2]);
+        break;
+    case 0x06:  // write, short addressing
+        if (data.size() >= 2 && data.size() >= 2u + data[1])
+            writeBlock(kShortAddressBase + data[0], data.data() + 2, data[1]);
+        queueFrame(1, {code});
+        break;
+    case 0x12:  // write, long addressing
+        if (data.size() >= 3 && data.size() >= 3u + data[2])
+            writeBlock(data[0] * 256 + data[1], data.data() + 3, data[2]);
+        queueFrame(1, {code});
+        break;
+    case 0xFA:  // reset: whatever was waiting is gone
+        pending.clear();
+        inputReports.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void SimDevice::answerBlockRead(const std::vector<uint8_t>& echo, int address, int length)
+{
+    std::vector<uint8_t> reply = echo;
+    if (wrongEchoes > 0) {
+        --wrongEchoes;
+        reply[0] ^= 0x01;
+    }
+    for (int i = 0; i < length; ++i) {
+        const int at = address + i;
+        reply.push_back(at >= 0 && at < kSimMemorySize ? memory[static_cast<size_t>(at)] : 0);
+    }
+    if (corruptReadBacks > 0 && length > 0) {
+        --corruptReadBacks;
+        reply[echo.size()] ^= 0xFF;
+    }
+    queueFrame(6, reply);
+}
+
+void SimDevice::writeBlock(int address, const uint8_t* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const int at = address + static_cast<int>(i);
+        if (at >= 0 && at < kSimMemorySize)
+            memory[static_cast<size_t>(at)] = bytes[i];
+    }
+}
+
+void SimDevice::liveTick()
+{
+    static const char* const kMessages[] = {"GSM: registered, CSQ 21\n", "GPS: fix, 7 satellites\n",
+                                            "Supply 12.6V\n"};
+    // Roughly every ten seconds at the main loop's pace.
+    if (polls % 400 == 0) {
+        const std::string text = kMessages[(polls / 400) % 3];
+        queueFrame(0xFF, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}

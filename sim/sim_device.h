@@ -1,0 +1,50 @@
+// The model of one simulated device: its application personality.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "sim/sim_control.h"
+
+struct SimDevice {
+    SimIdentity identity;
+    bool plugged = true;
+    bool open = false;
+    int unplugAfterWrites = -1;  // -1: never
+
+    std::array<uint8_t, kSimMemorySize> memory{};
+
+    std::string rxText;                 // command text being reassembled
+    std::deque<std::string> pending;    // frame texts waiting for a poll
+    std::deque<std::vector<uint8_t>> inputReports;  // reports ready to be read
+    bool backToBack = false;
+
+    int dropFrames = 0;
+    int corruptChecksums = 0;
+    int lowerCaseDigits = 0;
+    int wrongEchoes = 0;
+    int corruptReadBacks = 0;
+
+    std::vector<SimCommand> commands;
+    std::vector<std::vector<uint8_t>> outputReports;  // every report written, poll included
+    int polls = 0;
+    bool lively = false;
+
+    // Takes one 9-byte output report. False when the device is gone.
+    bool write(const uint8_t* report, size_t length);
+    // Gives the next 8-byte input report; 0 when there is none, -1 when gone.
+    int read(uint8_t* out, size_t length);
+
+    void queueFrame(uint8_t code, const std::vector<uint8_t>& data);
+
+private:
+    void onPoll();
+    void onCommand(uint8_t code, const std::vector<uint8_t>& data);
+    void answerBlockRead(const std::vector<uint8_t>& echo, int address, int length);
+    void writeBlock(int address, const uint8_t* bytes, size_t length);
+    std::string applyFaults(std::string text);
+    void liveTick();
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Whether the toolkit could open a display (the window tests need Xvfb).
+bool hasDisplay();
+void setHasDisplay(bool available);

@@ -1,0 +1,199 @@
+// The link against the simulated device: what goes on the wire and what comes back.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/log.h"
+#include "link/link.h"
+#include "sim/sim_control.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string reportText(const Bytes& report)
+{
+    const size_t chars = (report[1] >> 1) & 7;
+    return std::string(report.begin() + 2, report.begin() + 2 + static_cast<long>(chars));
+}
+
+Bytes responseData()
+{
+    const Response& r = linkResponse();
+    return Bytes(r.data(), r.data() + r.dataLength());
+}
+
+using LinkTest = SimDeviceTest;
+
+TEST_F(LinkTest, ProbeGoesOutAsTwoReports)
+{
+    ASSERT_TRUE(linkSend(0x01, nullptr, 0));
+    const auto& reports = simOutputReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].size(), 9u);
+    EXPECT_EQ(reports[0][0], 0);
+    EXPECT_EQ(reports[0][1], 0x0F);
+    EXPECT_EQ(reportText(reports[0]), "!0101AC");
+    EXPECT_EQ(reports[1][1], 0xC2);
+    EXPECT_EQ(reportText(reports[1]), "#");
+    ASSERT_EQ(simCommands().size(), 1u);
+    EXPECT_EQ(simCommands()[0].code, 0x01);
+}
+
+TEST_F(LinkTest, TextOfSevenMultipleEndsWithAFullLastPiece)
+{
+    const uint8_t data[3] = {0x10, 0x20, 0x30};
+    ASSERT_TRUE(linkSend(0x05, data, 3));
+    const auto& reports = simOutputReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0][1], 0x0F);
+    EXPECT_EQ(reports[1][1], 0xCE);
+    ASSERT_EQ(simCommands().size(), 1u);
+    EXPECT_EQ(simCommands()[0].data, Bytes(data, data + 3));
+}
+
+TEST_F(LinkTest, RefusesMoreDataThanAFrameHolds)
+{
+    const Bytes big(126, 0xAB);
+    EXPECT_FALSE(linkSend(0x06, big.data(), big.size()));
+    EXPECT_TRUE(simOutputReports().empty());
+    EXPECT_TRUE(linkIsOpen());
+
+    const Bytes largest(125, 0xAB);
+    EXPECT_TRUE(linkSend(0x06, largest.data(), largest.size()));
+    ASSERT_EQ(simCommands().size(), 1u);
+    EXPECT_EQ(simCommands()[0].data, largest);
+}
+
+TEST_F(LinkTest, ExchangePollsThenReturnsTheFrame)
+{
+    simQueueFrame(1, {6, 1});
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(simPollCount(), 1);
+    EXPECT_EQ(linkResponse().code(), 1);
+    EXPECT_EQ(responseData(), (Bytes{6, 1}));
+    EXPECT_EQ(linkResponse().count, 5);
+    EXPECT_EQ(linkExchange(), 0);  // nothing more pending
+}
+
+TEST_F(LinkTest, BackToBackFramesNeedOnlyOnePoll)
+{
+    simSetBackToBack(true);
+    simQueueFrame(1, {0xAA});
+    simQueueFrame(6, {0x00, 0x02, 0x11, 0x22});
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(linkResponse().code(), 1);
+    EXPECT_TRUE(linkRxPending());
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(linkResponse().code(), 6);
+    EXPECT_EQ(responseData(), (Bytes{0x00, 0x02, 0x11, 0x22}));
+    EXPECT_EQ(simPollCount(), 1);
+    EXPECT_FALSE(linkRxPending());
+}
+
+TEST_F(LinkTest, TextMessageIsLoggedAndTheReplyStillReturned)
+{
+    clearLog();
+    simSetBackToBack(true);
+    simQueueTextMessage("GSM ok\n");
+    simQueueFrame(1, {6, 1});
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(linkResponse().code(), 1);
+    EXPECT_NE(logText().find("GSM ok"), std::string::npos);
+}
+
+TEST_F(LinkTest, DamagedFramesAreDroppedAndTheNextGoodOneDecodes)
+{
+    struct Case {
+        const char* name;
+        void (*damage)();
+    };
+    const Case cases[] = {
+        {"lower-case digits", [] { simLowerCaseDigits(1); }},
+        {"wrong checksum", [] { simCorruptChecksums(1); }},
+        {"no frame start", [] { simQueueRawText("0101AC#"); }},
+        {"length field off", [] { simQueueRawText("!0201AC#"); }},
+        {"too short to hold a code", [] { simQueueRawText("!0055#"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simQueueFrame(1, {0x42});
+        c.damage();
+        simQueueFrame(1, {0x43});
+        // The damaged frame costs one exchange; the good one after it decodes.
+        for (int i = 0; i < 3 && !(linkResponse().code() == 1 && linkResponse().dataByte(0) == 0x43); ++i)
+            linkExchange();
+        EXPECT_EQ(linkResponse().dataByte(0), 0x43);
+        while (linkExchange() == 1) {
+        }
+    }
+}
+
+TEST_F(LinkTest, LowerCaseFrameIsNotAccepted)
+{
+    simLowerCaseDigits(1);
+    simQueueFrame(1, {0x5A});
+    EXPECT_EQ(linkExchange(), 0);
+}
+
+TEST_F(LinkTest, OverlongTextIsEmptiedAndReadingRecovers)
+{
+    simQueueOverlongText();
+    EXPECT_EQ(linkExchange(), 0);
+    simQueueFrame(1, {0x77});
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(linkResponse().dataByte(0), 0x77);
+}
+
+TEST_F(LinkTest, UnplugClosesTheLinkAtTheNextWrite)
+{
+    simUnplug();
+    EXPECT_FALSE(linkSend(0x01, nullptr, 0));
+    EXPECT_FALSE(linkIsOpen());
+
+    simPlug();
+    linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
+    ASSERT_TRUE(linkIsOpen());
+    simUnplug();
+    EXPECT_EQ(linkPoll(), -1);
+    EXPECT_FALSE(linkIsOpen());
+    EXPECT_EQ(linkExchange(), 0);
+}
+
+TEST_F(LinkTest, UnplugHalfwayStopsTheRestOfTheFrame)
+{
+    const Bytes data(20, 0x11);  // 48 characters: 7 reports
+    simUnplugAfterWrites(2);
+    EXPECT_FALSE(linkSend(0x06, data.data(), data.size()));
+    EXPECT_FALSE(linkIsOpen());
+    EXPECT_EQ(simOutputReports().size(), 2u);
+}
+
+TEST_F(LinkTest, RandomFramesCrossTheWireIntact)
+{
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 60; ++round) {
+        const auto code = static_cast<uint8_t>(random() % 255);  // 255 would be logged, not returned
+        Bytes data(random() % (kMaxFrameData + 1));
+        for (auto& b : data)
+            b = static_cast<uint8_t>(random());
+
+        simClearTraffic();
+        ASSERT_TRUE(linkSend(code, data.data(), data.size()));
+        ASSERT_EQ(simCommands().size(), 1u);
+        EXPECT_EQ(simCommands()[0].code, code);
+        EXPECT_EQ(simCommands()[0].data, data);
+        while (linkExchange() == 1) {
+        }  // whatever the device answered to that command
+
+        simQueueFrame(code, data);
+        ASSERT_EQ(linkExchange(), 1);
+        EXPECT_EQ(linkResponse().code(), code);
+        EXPECT_EQ(responseData(), data);
+    }
+}
+
+}  // namespace
