@@ -1,0 +1,1 @@
+target_sources(kvcore PRIVATE settings.cpp themes.cpp)
