@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/themes.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(Themes, FolderIsBesideTheProgramsFolder)
+{
+    struct Case {
+        const char* program;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/usr/bin/kvprog", "/usr/share/themes"},
+        {"/opt/kv/bin/kvprog", "/opt/kv/share/themes"},
+        {"/bin/kvprog", "/share/themes"},
+        {"/kvprog", "/share/themes"},
+        {"bin/kvprog", "./share/themes"},
+        {"kvprog", "../share/themes"},
+        {"./kvprog", "../share/themes"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(themeFolderPath(c.program), c.folder) << c.program;
+}
+
+TEST(Themes, ListingSkipsHiddenEntriesAndSorts)
+{
+    ScratchFolder themes;
+    std::filesystem::create_directory(themes.file("Zeta"));
+    std::filesystem::create_directory(themes.file(".hidden"));
+    themes.write("Alpha", "");  // files count as themes too
+    EXPECT_EQ(listThemes(themes.path()), (Names{"Alpha", "Zeta"}));
+    EXPECT_EQ(listThemes(themes.file("missing")), std::nullopt);
+}
+
+TEST(Themes, NamesInStrcmpOrder)
+{
+    EXPECT_EQ(selectThemeNames({"b", "a", "Z", "\xC3\xA9", "B", "a2"}), (Names{"B", "Z", "a", "a2", "b", "\xC3\xA9"}));
+}
+
+TEST(Themes, NamesThatCannotBeOffered)
+{
+    const std::string longest(kThemeNameMaxLength, 'n');
+    EXPECT_EQ(selectThemeNames({longest, longest + "n", ".x", "", "a\"b", "a\\b", "a\nb", "ok"}), (Names{longest, "ok"}));
+}
+
+TEST(Themes, AtMostTheLimitOfNamesTheSmallestFirst)
+{
+    Names entries;
+    for (int i = 999; i >= 0; --i) entries.push_back("t" + std::to_string(1000 + i));
+    const Names names = selectThemeNames(entries);
+    ASSERT_EQ(names.size(), kThemeNameLimit);
+    EXPECT_EQ(names.front(), "t1000");
+    EXPECT_EQ(names.back(), "t1499");
+}
+
+TEST(Themes, ResourceFile)
+{
+    EXPECT_EQ(themeResourceText("Clearlooks"),
+              "gtk-theme-name = \"Clearlooks\"\n"
+              "gtk-cursor-theme-name = \"Clearlooks\"\n"
+              "gtk-icon-theme-name = \"Clearlooks\"\n");
+
+    ScratchFolder profile;
+    EnvironmentOverride user_profile("USERPROFILE", profile.path());
+    EXPECT_EQ(themeResourcePath(), profile.file(kThemeResourceFileName));
+    profile.write(kThemeResourceFileName, "old content that is longer than the new one\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
+    ASSERT_TRUE(writeThemeResource("Raleigh"));
+    EXPECT_EQ(profile.read(kThemeResourceFileName), themeResourceText("Raleigh"));
+
+    EXPECT_FALSE(writeThemeResource("bad\"name"));
+    EXPECT_EQ(profile.read(kThemeResourceFileName), themeResourceText("Raleigh"));
+}
+
+}  // namespace
