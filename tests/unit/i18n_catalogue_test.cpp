@@ -21,7 +21,7 @@ std::string_view text(int language, int id)
     return t ? std::string_view(t) : std::string_view();
 }
 
-// The printf conversion specifications of a text, in order ("%%" is not one).
+// The printf conversions of a text, in order ("%%" is not one).
 std::vector<std::string> conversions(std::string_view s)
 {
     std::vector<std::string> found;
