@@ -22,10 +22,11 @@ struct SimRegistry {
     bool configured = false;  // set by simReset/simAddDevice: no default device then
 };
 
+// Never destroyed: the program's own statics may still close a device during exit.
 SimRegistry& registry()
 {
-    static SimRegistry state;
-    return state;
+    static SimRegistry* state = new SimRegistry;
+    return *state;
 }
 
 SimDevice& device(int index)

@@ -1,0 +1,117 @@
+#include "app/main_loop.h"
+
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/connect.h"
+#include "link/discovery.h"
+#include "link/link.h"
+#include "link/link_state.h"
+#include "platform/clock.h"
+#include "ui/dialogs.h"
+#include "ui/shared.h"
+
+namespace {
+
+constexpr unsigned kSearchPauseMs = 100;
+constexpr unsigned kPassPauseMs = 5;
+
+struct LoopState {
+    bool radio_reopen_request = false;
+};
+
+LoopState& loop()
+{
+    static LoopState state;
+    return state;
+}
+
+void setStatus(GtkWidget* label, const char* text)
+{
+    if (label)
+        gtk_label_set_text(GTK_LABEL(label), text);
+}
+
+// Everything built on connect goes when the device does.
+void teardownAfterDisconnect()
+{
+    teardownConnectedUi();
+}
+
+void showSearching()
+{
+    setStatus(sharedUi().status_label, msg(SearchingForDevice));
+    setStatus(sharedUi().serial_label, "");
+    setStatus(sharedUi().variant_label, "");
+}
+
+void search()
+{
+    switch (linkDiscover()) {
+    case ProgrammerFound:
+        setStatus(sharedUi().status_label, msg(PleaseWait));
+        linkExchange();  // whatever was waiting in the device is stale
+        setLinkState(Probing);
+        break;
+    case BootloaderFound:
+        showMessage(msg(DeviceNotProgrammedProperly));
+        waitForMessageBox();
+        // The firmware update takes over here once it exists; until then the
+        // bootloader is let go and searched for again.
+        linkClose();
+        break;
+    case NothingFound:
+        break;
+    }
+}
+
+}  // namespace
+
+void requestRadioReopen()
+{
+    loop().radio_reopen_request = true;
+}
+
+void mainLoopPass()
+{
+    pumpEvents();
+
+    if (!linkIsOpen()) {
+        platformSleepMilliseconds(kSearchPauseMs);
+        if (linkState() != Searching) {
+            setLinkState(Searching);
+            teardownAfterDisconnect();
+        }
+        showSearching();
+    }
+
+    if (linkState() > 7) {
+        if (linkExchange() == 0)
+            linkForgetResponseCode();
+        const Response& response = linkResponse();
+        if (response.code() == reply::ProbeAnswer) {
+            if (response.dataByte(0) == 2 && response.dataByte(1) == 1 && linkState() == Probing)
+                setLinkState(ProbingAlt);
+        } else if (response.code() == reply::Identity && (linkState() == Probing || linkState() == ProbingAlt)) {
+            if (deviceConnect(sharedUi().main_box) == 1)
+                return;
+        }
+    }
+
+    switch (linkState()) {
+    case Searching:
+        search();
+        break;
+    case Probing:
+        linkSend(command::Probe, nullptr, 0);
+        break;
+    case ProbingAlt:
+        linkSend(command::AlternateProbe, nullptr, 0);
+        break;
+    case Connected:
+        if (loop().radio_reopen_request)
+            loop().radio_reopen_request = false;
+        break;
+    }
+
+    platformSleepMilliseconds(kPassPauseMs);
+}

@@ -1,0 +1,42 @@
+#include "app/menus.h"
+
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "ui/builders.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+void appendItem(GtkWidget* menu, int message, void (*action)())
+{
+    GtkWidget* item = newMenuItem(msg(message));
+    g_signal_connect_swapped(item, "activate", G_CALLBACK(action), nullptr);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+}
+
+GtkWidget* buildToolsMenu()
+{
+    GtkWidget* menu = gtk_menu_new();
+    appendItem(menu, DeviceReset, onDeviceReset);
+    GtkWidget* tools = newMenuItem(msg(Tools));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(tools), menu);
+    return tools;
+}
+
+}  // namespace
+
+void onDeviceReset()
+{
+    linkSend(command::DeviceReset, nullptr, 0);
+    linkExchange();  // whatever comes back is not looked at
+    showMessage("Reset OK");
+}
+
+void buildMenuBar(GtkWidget* main_box)
+{
+    GtkWidget* bar = gtk_menu_bar_new();
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), buildToolsMenu());
+    gtk_box_pack_start(GTK_BOX(main_box), bar, FALSE, FALSE, 0);
+    gtk_widget_show_all(bar);
+}

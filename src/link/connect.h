@@ -1,0 +1,31 @@
+// The connect sequence: run once per connection when the device has answered
+// the probing with its identity. Decides whether the device is supported,
+// shows who it is, builds the connected UI and loads the configuration.
+#pragma once
+
+#include <gtk/gtk.h>
+
+enum IdentifyResult : int {
+    Identified = 0,
+    NoVariantReply = 1,
+    UnsupportedHardware = 2,
+};
+
+// 1 = connected, 0 = not yet (probing goes on). Ends the program, after its
+// message, when the device is not supported.
+int deviceConnect(GtkWidget* main_box);
+IdentifyResult deviceIdentify();
+
+// The notebook and the button area built on connect; none while not connected.
+struct ConnectedUi {
+    GtkWidget* notebook = nullptr;
+    GtkWidget* button_area = nullptr;
+    GtkWidget* write_button = nullptr;
+};
+const ConnectedUi& connectedUi();
+// Destroys the notebook and the button area.
+void teardownConnectedUi();
+
+constexpr int kScrollerWidth = 990;
+constexpr int kScrollerHeightKv512 = 780;
+constexpr int kScrollerHeightKv511 = 650;

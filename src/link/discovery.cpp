@@ -1,0 +1,37 @@
+#include "link/discovery.h"
+
+#include <cstring>
+
+#include "link/link.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr unsigned kDiscoveryDelayMs = 40;
+constexpr size_t kProductStringChars = 128;
+
+}  // namespace
+
+DiscoveryResult linkDiscover()
+{
+    platformSleepMilliseconds(kDiscoveryDelayMs);
+    hid_device* device = hid_open(kVendorId, kProductId, nullptr);
+    if (!device)
+        device = hid_open(kVendorId, kAlternateProductId, nullptr);
+    if (!device)
+        return NothingFound;
+    linkOpen(HidHandle(device));
+
+    wchar_t wide[kProductStringChars] = {};
+    char product[kProductStringChars] = {};
+    if (hid_get_product_string(device, wide, kProductStringChars) == 0) {
+        for (size_t i = 0; i + 1 < kProductStringChars && wide[i] != 0; ++i)
+            product[i] = static_cast<char>(wide[i] & 0xFF);  // the low byte of each character
+    }
+    if (std::strcmp(product, "USB Bootloader") == 0)
+        return BootloaderFound;
+    if (std::strcmp(product, "USB HID Progr") == 0 || std::strcmp(product, "VODUD") == 0)
+        return ProgrammerFound;
+    linkClose();
+    return NothingFound;
+}

@@ -1,0 +1,68 @@
+// Builders of the small widgets and rows every window is made of, so that all
+// windows look alike: fixed column widths, 20-pixel-high fields. Every widget
+// comes back already shown.
+#pragma once
+
+#include <gtk/gtk.h>
+
+constexpr int kInitialLabelWidth = 400;
+constexpr int kInitialEntryWidth = 150;
+constexpr int kFieldHeight = 20;
+constexpr int kRowHeight = 29;
+constexpr int kWideButtonWidth = 200;
+constexpr int kWideButtonHeight = 30;
+constexpr int kNameValueWidth = 230;
+
+// Widths used by the builders from now on (label_width, entry_width, row_name_width).
+void setFieldWidths(int labelWidth, int entryWidth);
+void setRowNameWidth(int width);
+int labelWidth();
+int entryWidth();
+int rowNameWidth();
+
+GtkWidget* newLabel(const char* text);
+GtkWidget* newSmallLabel(const char* text);
+GtkWidget* newButton(const char* text);
+GtkWidget* newWideButton(const char* text);
+GtkWidget* newMenuItem(const char* text);
+GtkWidget* newCheckButton(const char* text);
+// Joined to the group of `groupMember`, or the first of a new group when it is none.
+GtkWidget* newRadioButton(GtkWidget* groupMember, const char* text);
+GtkWidget* newRowBox();
+
+GtkWidget* addFieldLabel(GtkWidget* box, const char* text);
+// The label inside an event box with `handler` on "button_release_event".
+GtkWidget* addClickableFieldLabel(GtkWidget* box, const char* text, GCallback handler, gpointer data);
+// "N. text", then the counter moves on.
+GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text);
+
+GtkEntryBuffer* addEntry(GtkWidget* box);
+struct EntryField {
+    GtkWidget* entry;
+    GtkEntryBuffer* buffer;
+};
+// An entry with `handler` on "changed".
+EntryField addEntryWithHandler(GtkWidget* box, GCallback handler, gpointer data);
+GtkEntryBuffer* addReadonlyEntry(GtkWidget* box, int width);
+
+// A label and the radio buttons "No" and "Yes", packed into `box`.
+struct YesNoRow {
+    GtkWidget* row;
+    GtkWidget* no;
+    GtkWidget* yes;
+};
+YesNoRow addYesNoRow(GtkWidget* box, const char* text);
+YesNoRow addYesNoRowClickable(GtkWidget* box, const char* text, GCallback labelHandler, GCallback clickedHandler,
+                              gpointer data);
+YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, GCallback handler, gpointer data);
+YesNoRow addNumberedYesNoRow(int& counter, GtkWidget* box, const char* text, GCallback handler, gpointer data);
+// 0 = "No", 1 = "Yes": the first active button in the order they were made.
+int yesNoIndex(const YesNoRow& row);
+void setYesNoIndex(const YesNoRow& row, int index);
+
+struct NameValueRow {
+    GtkEntryBuffer* value;
+    GtkWidget* nameEntry;
+    GtkWidget* valueEntry;
+};
+NameValueRow addNameValueRow(GtkWidget* box, const char* name);

@@ -1,0 +1,38 @@
+// The real main window against a fresh simulated device world.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "console/log.h"
+#include "link/connect.h"
+#include "link/link.h"
+#include "link/link_state.h"
+#include "sim/sim_control.h"
+#include "support/display.h"
+#include "support/ui_helpers.h"
+#include "ui/shared.h"
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hasDisplay()) << "window tests need a display (run them under Xvfb)";
+        linkClose();
+        simReset();
+        setLinkState(Searching);
+        teardownConnectedUi();
+        if (!sharedUi().main_window)
+            buildMainWindow(nullptr);
+        clearLog();
+    }
+
+    void TearDown() override { linkClose(); }
+
+    // Passes until the connect sequence has run; false when it never did.
+    static bool connectDevice(int maxPasses = 40)
+    {
+        return runPassesUntil([] { return linkState() == Connected; }, maxPasses);
+    }
+};

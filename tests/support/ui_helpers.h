@@ -1,0 +1,30 @@
+// Driving the real windows from tests: main loop passes, finding widgets, reading labels.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+// Runs main loop passes until `done` holds or `maxPasses` have run; true when it held.
+bool runPassesUntil(const std::function<bool()>& done, int maxPasses = 50);
+void runPasses(int count);
+
+std::string labelText(GtkWidget* label);
+// The first button below `root` whose label reads `text`, or none.
+GtkWidget* findButton(GtkWidget* root, const std::string& text);
+// The first widget below `root` of the given type, or none.
+GtkWidget* findWidget(GtkWidget* root, GType type);
+// The requested size of a widget.
+void requestedSize(GtkWidget* widget, int& width, int& height);
+
+// Answers a window that the code under test is about to open (a modal dialog
+// or a message box): from the main context, every 20 ms, `find` is asked for
+// the window; the first time it gives one, `answer` runs on it. Gives up after 20 s.
+void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWidget*)> answer);
+// The newest toplevel window of the given type other than the main window, or none.
+GtkWidget* findToplevel(GType type);
+// The text of the open message box (its one non-empty label), or "".
+std::string messageText();
+// Sends the window frame's close request to a window.
+void closeByFrame(GtkWidget* window);
