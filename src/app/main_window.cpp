@@ -57,7 +57,7 @@ void buildStatusRows(GtkWidget* main_box)
 
 }  // namespace
 
-void buildMainWindow(const char* startupText)
+void buildMainWindow(const char* startupText, const std::string& programFile)
 {
     parseSharedFonts();
     SharedUi& ui = sharedUi();
@@ -85,7 +85,7 @@ void buildMainWindow(const char* startupText)
         gtk_window_maximize(GTK_WINDOW(ui.main_window));
     }
 
-    buildMenuBar(ui.main_box);
+    buildMenuBar(ui.main_box, programFile);
     if (startupText && *startupText)
         showMessage(startupText);
 

@@ -3,10 +3,13 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 // Builds the shared fonts, main_window, main_scroller, main_box, the busy
 // cursor, the menu bar and the status rows, and shows the window.
-// `startupText` (the update check's word, or none) is shown once the menu bar exists.
-void buildMainWindow(const char* startupText);
+// `startupText` (the update check's word, or none) is shown once the menu bar
+// exists; `programFile` locates the themes installed beside the program.
+void buildMainWindow(const char* startupText, const std::string& programFile);
 
 // The program's name and version in the title: "KV512_511 v.3.4.3".
 constexpr const char* kTitleModels = "512_511";

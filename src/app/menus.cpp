@@ -1,5 +1,7 @@
 #include "app/menus.h"
 
+#include "app/theme_menu.h"
+#include "i18n/language_menu.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "link/link.h"
@@ -33,10 +35,13 @@ void onDeviceReset()
     showMessage("Reset OK");
 }
 
-void buildMenuBar(GtkWidget* main_box)
+void buildMenuBar(GtkWidget* main_box, const std::string& programFile)
 {
     GtkWidget* bar = gtk_menu_bar_new();
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), buildToolsMenu());
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), buildLanguageMenu());
+    if (GtkWidget* themes = buildThemeMenu(programFile))
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), themes);
     gtk_box_pack_start(GTK_BOX(main_box), bar, FALSE, FALSE, 0);
     gtk_widget_show_all(bar);
 }

@@ -3,7 +3,10 @@
 
 #include <gtk/gtk.h>
 
-void buildMenuBar(GtkWidget* main_box);
+#include <string>
+
+// `programFile` locates the themes installed beside the program.
+void buildMenuBar(GtkWidget* main_box, const std::string& programFile);
 
 // "Device reset": command 0xFA, one exchange, then "Reset OK".
 void onDeviceReset();

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/theme_menu.h"
 #include "i18n/language.h"
 #include "platform/environment.h"
 
@@ -55,12 +57,14 @@ int runProgram(int argc, char** argv)
     if (language.from_command_line)
         saveSettings();
 
+    const std::string programFile = platformProgramPath(argv[0]);
+    applyChosenTheme(programFile);
     gtk_init(&argc, &argv);
 
     if (hid_init() != 0)
         fatal("hid_init");
 
-    buildMainWindow(nullptr);
+    buildMainWindow(nullptr, programFile);
     for (;;)
         mainLoopPass();
 }

@@ -24,7 +24,7 @@ protected:
         setLinkState(Searching);
         teardownConnectedUi();
         if (!sharedUi().main_window)
-            buildMainWindow(nullptr);
+            buildMainWindow(nullptr, "");
         clearLog();
     }
 
