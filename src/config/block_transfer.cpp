@@ -1,0 +1,125 @@
+#include "config/block_transfer.h"
+
+#include <array>
+#include <cstring>
+
+#include "link/commands.h"
+#include "link/frame.h"
+#include "link/link.h"
+
+namespace {
+
+constexpr int kShortWindowBase = 512;
+constexpr int kShortWindowSize = 256;
+constexpr size_t kShortEchoLength = 2;  // address - 512, length
+constexpr size_t kLongEchoLength = 3;   // high, low, length
+
+// The bytes a request starts with, which a code-6 reply echoes.
+struct Echo {
+    std::array<uint8_t, kLongEchoLength> bytes{};
+    size_t length = 0;
+};
+
+// The short form reaches the window 512..767 only, and the whole block must lie in it.
+bool shortFormCanExpress(uint16_t address, size_t length)
+{
+    const int offset = static_cast<int>(address) - kShortWindowBase;
+    return offset >= 0 && offset < kShortWindowSize && length <= static_cast<size_t>(kShortWindowSize - offset);
+}
+
+// The request bytes of a block in either form; none when the form cannot express it.
+bool makeEcho(uint16_t address, size_t length, bool longForm, Echo& echo)
+{
+    if (length > 0xFF)
+        return false;
+    if (longForm) {
+        echo.bytes = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                      static_cast<uint8_t>(length)};
+        echo.length = kLongEchoLength;
+        return true;
+    }
+    if (!shortFormCanExpress(address, length))
+        return false;
+    echo.bytes = {static_cast<uint8_t>(address - kShortWindowBase), static_cast<uint8_t>(length), 0};
+    echo.length = kShortEchoLength;
+    return true;
+}
+
+bool echoes(const Response& response, const Echo& echo)
+{
+    if (response.dataLength() < static_cast<int>(echo.length))
+        return false;
+    return std::memcmp(response.data(), echo.bytes.data(), echo.length) == 0;
+}
+
+}  // namespace
+
+bool writeUsesLongForm(uint16_t address, size_t length, bool longAddressing)
+{
+    return longAddressing &&
+           static_cast<long long>(address) - kShortWindowBase + static_cast<long long>(length) > kShortWindowSize - 1;
+}
+
+bool readBlock(uint16_t address, size_t length, bool longAddressing, uint8_t* out)
+{
+    Echo echo;
+    if (!makeEcho(address, length, longAddressing, echo) || echo.length + length > kMaxFrameData ||
+        (out == nullptr && length > 0))
+        return false;
+    const uint8_t code = longAddressing ? command::ReadBlockLong : command::ReadBlockShort;
+    if (!linkSend(code, echo.bytes.data(), echo.length))
+        return false;
+
+    const int needed = static_cast<int>(echo.length + length);
+    for (int attempt = 0; attempt < kReadBlockAttempts; ++attempt) {
+        if (linkExchange() != 1)
+            continue;
+        const Response& response = linkResponse();
+        if (response.code() != reply::BlockContents || !echoes(response, echo) || response.dataLength() < needed)
+            continue;
+        // The block follows the echo: at data offset 2 (short) or 3 (long).
+        if (length > 0)
+            std::memcpy(out, response.data() + echo.length, length);
+        return true;
+    }
+    return false;
+}
+
+bool writeBlock(const uint8_t* bytes, uint16_t address, size_t length, bool longAddressing)
+{
+    const bool longForm = writeUsesLongForm(address, length, longAddressing);
+    Echo echo;
+    if (!makeEcho(address, length, longForm, echo) || echo.length + length > kMaxFrameData ||
+        (bytes == nullptr && length > 0))
+        return false;
+
+    // The payload: the request bytes, then the block.
+    std::array<uint8_t, kMaxFrameData> payload{};
+    std::memcpy(payload.data(), echo.bytes.data(), echo.length);
+    if (length > 0)
+        std::memcpy(payload.data() + echo.length, bytes, length);
+    const size_t payloadLength = echo.length + length;
+
+    if (!linkSend(longForm ? command::WriteBlockLong : command::WriteBlockShort, payload.data(), payloadLength))
+        return false;
+
+    // Drain: receive until an attempt yields nothing, but not forever.
+    for (int frames = 0; linkExchange() == 1;) {
+        if (++frames > kMaxDrainFrames)
+            return false;
+    }
+
+    // Read back in the same form; the first code-6 reply decides.
+    if (!linkSend(longForm ? command::ReadBlockLong : command::ReadBlockShort, echo.bytes.data(), echo.length))
+        return false;
+    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+        if (linkExchange() != 1)
+            continue;
+        const Response& response = linkResponse();
+        if (response.code() != reply::BlockContents)
+            continue;
+        return response.dataLength() == static_cast<int>(payloadLength) &&
+               std::memcmp(response.data(), payload.data(), payloadLength) == 0;
+    }
+    return false;
+}
