@@ -135,6 +135,23 @@ TEST_F(ShellTest, AlternateProductIdOnlyWhenTheFirstDoesNotOpen)
     EXPECT_TRUE(simIsOpen(second));
 }
 
+TEST_F(ShellTest, BootloaderIsReportedAndLetGo)
+{
+    SimIdentity identity;
+    identity.productString = "USB Bootloader";
+    simAddDevice(identity);
+    std::string shown;
+    answerWhenShown(messageBoxWindow, [&shown](GtkWidget* box) {
+        shown = messageText();
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
+    });
+    runPasses(1);  // waits inside the pass until the message is dismissed
+    EXPECT_EQ(shown, "Device is not programmed properly.\nSelect firmware file.");
+    EXPECT_FALSE(linkIsOpen());
+    EXPECT_FALSE(simIsOpen());
+    EXPECT_EQ(linkState(), Searching);
+}
+
 TEST_F(ShellTest, UnplugTearsDownWithinOnePass)
 {
     simAddDevice();
