@@ -36,6 +36,58 @@ struct SimCommand {
 
 constexpr int kSimMemorySize = 4096;  // parameter memory, addressed 0..4095
 
+// The configuration a new simulated device holds in its parameter memory: a
+// KV512 fitted to a Skoda Octavia III (5E, 2013-2017), two phones, SIM PIN set.
+// The device keeps it as raw bytes at its parameter addresses; these are the
+// values those bytes mean, for tests that check what a read shows. On a model
+// other than the KV512 the KV512-only bytes are 0. The phone numbers lie at
+// 564/580 (16-byte fields) up to firmware 4.28 and at 950/970 (20-byte fields)
+// above it.
+struct SimStoredConfiguration {
+    // main 1 (512)
+    int operatingMode = 1;
+    int canLevel = 53;            // stored as 52
+    int greyWireSignal = 1;
+    int hazardLightsMode = 2;
+    int canBusControl = 3;
+    int audibleConfirmation = 1;  // KV512 only
+    int powerWindows = 1;         // KV512 only
+    int antiHijack = 2;
+    int gpsModule = 1;
+    // main 2 (524)
+    int rearming = 1;             // KV512 only
+    int disarmingByRemotes = 0;   // KV512 only
+    int ignoreCode = 12;
+    int greyWireMinLength = 3;
+    int auxMode = 5;
+    int immobiliser = 1;
+    int siren = 1;
+    // GSM 1 (536)
+    int phoneCount = 2;
+    int ignitionStateSms = 1;
+    int systemStateSms = 1;
+    int doorStateSms = 0;
+    int powerSupplyStatus = 2;
+    int smsForwarding = 1;
+    int flagsA = 0x0B;            // TEL of phones 1 and 2, SMS of phone 1
+    int thresholdRaw = 104;       // 12.5 V
+    int flagsB = 0x01;            // AP of phone 1
+    // KVPIN (548)
+    const char* kvpin = "48213";
+    // phone numbers
+    const char* phone1 = "+48601234567";
+    const char* phone2 = "+4922154321";
+    const char* phone3 = "";
+    // GSM 2 (710)
+    int thresholdOption = 2;      // "other": the typed voltage
+    int smsLanguage = 1;          // Polish
+    int carNumber = 1057;         // high byte, low byte
+    int voiceCallAttempts = 1;
+    // SIM PIN (716)
+    const char* simPin = "1234";
+};
+inline constexpr SimStoredConfiguration kSimStoredConfiguration{};
+
 // Forgets every device and fault; kvprog-sim's default device is not added after this.
 void simReset();
 // Adds a device, plugged in. Returns its number.
@@ -49,6 +101,9 @@ void simUnplugAfterWrites(int writes, int device = 0);
 bool simIsOpen(int device = 0);
 
 // Parameter memory.
+// Clears the memory and writes kSimStoredConfiguration into it for the
+// device's current identity (model and firmware). simAddDevice does this.
+void simStoreConfiguration(int device = 0);
 void simReadMemory(int address, uint8_t* out, size_t length, int device = 0);
 void simWriteMemory(int address, const uint8_t* bytes, size_t length, int device = 0);
 
@@ -68,8 +123,15 @@ void simLowerCaseDigits(int count, int device = 0);
 void simQueueOverlongText(int device = 0);
 // The next block reads answer with the echoed address changed.
 void simWrongEchoes(int count, int device = 0);
-// The next block read-backs answer with the first block byte changed.
+// The next block reads answer with the echoed length changed (the block bytes
+// are those asked for).
+void simWrongLengthEchoes(int count, int device = 0);
+// The next block read-backs (the first block read after a block write) answer
+// with the first block byte changed; other reads are answered as stored.
 void simCorruptReadBacks(int count, int device = 0);
+// From the next block write on, the device sends a frame at every poll, without
+// end, until this is switched off (a device stuck sending).
+void simEndlessFramesAfterWrite(bool on, int device = 0);
 
 // What the device saw.
 const std::vector<SimCommand>& simCommands(int device = 0);

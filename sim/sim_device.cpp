@@ -9,6 +9,24 @@ namespace {
 
 constexpr int kShortAddressBase = 512;
 constexpr uint8_t kReportHeaderPoll = 0x60;
+constexpr uint8_t kEndlessFrameCode = 1;
+
+// Where the device keeps its configuration. Laid out here from the device's
+// own memory map, apart from the program's block tables on purpose.
+constexpr int kMain1At = 0x200;
+constexpr int kMain2At = 0x20C;
+constexpr int kGsm1At = 0x218;
+constexpr int kKvpinAt = 0x224;
+constexpr int kPhone1ShortAt = 0x234;
+constexpr int kPhones23ShortAt = 0x244;
+constexpr int kPhoneShortWidth = 16;
+constexpr int kPhone1LongAt = 0x3B6;
+constexpr int kPhones23LongAt = 0x3CA;
+constexpr int kPhoneLongWidth = 20;
+constexpr int kGsm2At = 0x2C6;
+constexpr int kSimPinAt = 0x2CC;
+constexpr int kLastShortFirmware = 4 * 256 + 28;
+constexpr int kModelKv512 = 512;
 
 }  // namespace
 
@@ -61,11 +79,71 @@ void SimDevice::queueFrame(uint8_t code, const std::vector<uint8_t>& data)
     pending.push_back(simFrameText(code, data));
 }
 
+void SimDevice::storeConfiguration()
+{
+    memory.fill(0);
+    const SimStoredConfiguration& c = kSimStoredConfiguration;
+    const bool kv512 = identity.model == kModelKv512;
+    const auto put = [this](int at, int value) { memory[static_cast<size_t>(at)] = static_cast<uint8_t>(value); };
+    const auto putText = [this](int at, const char* text, int width) {
+        for (int i = 0; i < width && text[i] != '\0'; ++i)
+            memory[static_cast<size_t>(at + i)] = static_cast<uint8_t>(text[i]);
+    };
+
+    put(kMain1At + 0, c.operatingMode);
+    put(kMain1At + 1, c.canLevel - 1);
+    put(kMain1At + 2, c.greyWireSignal);
+    put(kMain1At + 3, c.hazardLightsMode);
+    put(kMain1At + 4, c.canBusControl);
+    put(kMain1At + 5, kv512 ? c.audibleConfirmation : 0);
+    put(kMain1At + 6, kv512 ? c.powerWindows : 0);
+    put(kMain1At + 7, c.antiHijack);
+    put(kMain1At + 8, c.gpsModule);
+
+    put(kMain2At + 0, kv512 ? c.rearming : 0);
+    put(kMain2At + 1, kv512 ? c.disarmingByRemotes : 0);
+    put(kMain2At + 2, c.ignoreCode);
+    put(kMain2At + 3, c.greyWireMinLength);
+    put(kMain2At + 4, c.auxMode);
+    put(kMain2At + 5, c.immobiliser);
+    put(kMain2At + 6, c.siren);
+
+    put(kGsm1At + 0, c.phoneCount);
+    put(kGsm1At + 1, c.ignitionStateSms);
+    put(kGsm1At + 2, c.systemStateSms);
+    put(kGsm1At + 3, c.doorStateSms);
+    put(kGsm1At + 4, c.powerSupplyStatus);
+    put(kGsm1At + 5, c.smsForwarding);
+    put(kGsm1At + 6, c.flagsA);
+    put(kGsm1At + 7, c.thresholdRaw);
+    put(kGsm1At + 8, c.flagsB);
+
+    putText(kKvpinAt, c.kvpin, 5);
+
+    const bool longNumbers = identity.firmwareMajor * 256 + identity.firmwareMinor > kLastShortFirmware;
+    const int width = longNumbers ? kPhoneLongWidth : kPhoneShortWidth;
+    const int phone1At = longNumbers ? kPhone1LongAt : kPhone1ShortAt;
+    const int phones23At = longNumbers ? kPhones23LongAt : kPhones23ShortAt;
+    putText(phone1At, c.phone1, width - 1);
+    putText(phones23At, c.phone2, width - 1);
+    putText(phones23At + width, c.phone3, width - 1);
+
+    put(kGsm2At + 0, c.thresholdOption);
+    put(kGsm2At + 1, c.smsLanguage);
+    put(kGsm2At + 2, c.carNumber >> 8);
+    put(kGsm2At + 3, c.carNumber & 0xFF);
+    put(kGsm2At + 4, c.voiceCallAttempts);
+
+    putText(kSimPinAt, c.simPin, 4);
+}
+
 void SimDevice::onPoll()
 {
     ++polls;
     if (lively)
         liveTick();
+    if (sendingEndlessly)
+        queueFrame(kEndlessFrameCode, {0x00});
     std::string text;
     while (!pending.empty()) {
         std::string frame = pending.front();
@@ -133,15 +211,17 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
         if (data.size() >= 3)
             answerBlockRead({data[0], data[1], data[2]}, data[0] * 256 + data[1], data[2]);
         break;
-    case 0x06:  // write, short addressing
+    case 0x06:  // write, short addressing; acknowledged with code 1
         if (data.size() >= 2 && data.size() >= 2u + data[1])
             writeBlock(kShortAddressBase + data[0], data.data() + 2, data[1]);
         queueFrame(1, {code});
+        onBlockWrite();
         break;
-    case 0x12:  // write, long addressing
+    case 0x12:  // write, long addressing; acknowledged with code 1
         if (data.size() >= 3 && data.size() >= 3u + data[2])
             writeBlock(data[0] * 256 + data[1], data.data() + 3, data[2]);
         queueFrame(1, {code});
+        onBlockWrite();
         break;
     case 0xFA:  // reset: whatever was waiting is gone
         pending.clear();
@@ -159,15 +239,27 @@ void SimDevice::answerBlockRead(const std::vector<uint8_t>& echo, int address, i
         --wrongEchoes;
         reply[0] ^= 0x01;
     }
+    if (wrongLengthEchoes > 0) {
+        --wrongLengthEchoes;
+        reply[echo.size() - 1] ^= 0x01;
+    }
     for (int i = 0; i < length; ++i) {
         const int at = address + i;
         reply.push_back(at >= 0 && at < kSimMemorySize ? memory[static_cast<size_t>(at)] : 0);
     }
-    if (corruptReadBacks > 0 && length > 0) {
+    if (readBackDue && corruptReadBacks > 0 && length > 0) {
         --corruptReadBacks;
         reply[echo.size()] ^= 0xFF;
     }
+    readBackDue = false;
     queueFrame(6, reply);
+}
+
+void SimDevice::onBlockWrite()
+{
+    readBackDue = true;
+    if (endlessAfterWrite)
+        sendingEndlessly = true;
 }
 
 void SimDevice::writeBlock(int address, const uint8_t* bytes, size_t length)

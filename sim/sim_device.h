@@ -26,7 +26,11 @@ struct SimDevice {
     int corruptChecksums = 0;
     int lowerCaseDigits = 0;
     int wrongEchoes = 0;
+    int wrongLengthEchoes = 0;
     int corruptReadBacks = 0;
+    bool readBackDue = false;       // a block write came, its read-back not yet
+    bool endlessAfterWrite = false; // armed: the next write starts the endless frames
+    bool sendingEndlessly = false;
 
     std::vector<SimCommand> commands;
     std::vector<std::vector<uint8_t>> outputReports;  // every report written, poll included
@@ -39,12 +43,15 @@ struct SimDevice {
     int read(uint8_t* out, size_t length);
 
     void queueFrame(uint8_t code, const std::vector<uint8_t>& data);
+    // Clears the memory and writes kSimStoredConfiguration for the current identity.
+    void storeConfiguration();
 
 private:
     void onPoll();
     void onCommand(uint8_t code, const std::vector<uint8_t>& data);
     void answerBlockRead(const std::vector<uint8_t>& echo, int address, int length);
     void writeBlock(int address, const uint8_t* bytes, size_t length);
+    void onBlockWrite();
     std::string applyFaults(std::string text);
     void liveTick();
 };

@@ -158,6 +158,7 @@ int simAddDevice(const SimIdentity& identity)
     reg.configured = true;
     reg.devices.push_back(std::make_unique<SimDevice>());
     reg.devices.back()->identity = identity;
+    reg.devices.back()->storeConfiguration();
     return static_cast<int>(reg.devices.size()) - 1;
 }
 
@@ -180,6 +181,8 @@ void simPlug(int index)
 
 void simUnplugAfterWrites(int writes, int index) { device(index).unplugAfterWrites = writes; }
 bool simIsOpen(int index) { return device(index).open; }
+
+void simStoreConfiguration(int index) { device(index).storeConfiguration(); }
 
 void simReadMemory(int address, uint8_t* out, size_t length, int index)
 {
@@ -214,7 +217,16 @@ void simCorruptChecksums(int count, int index) { device(index).corruptChecksums 
 void simLowerCaseDigits(int count, int index) { device(index).lowerCaseDigits = count; }
 void simQueueOverlongText(int index) { device(index).pending.push_back("!" + std::string(1100, 'A')); }
 void simWrongEchoes(int count, int index) { device(index).wrongEchoes = count; }
+void simWrongLengthEchoes(int count, int index) { device(index).wrongLengthEchoes = count; }
 void simCorruptReadBacks(int count, int index) { device(index).corruptReadBacks = count; }
+
+void simEndlessFramesAfterWrite(bool on, int index)
+{
+    SimDevice& sim = device(index);
+    sim.endlessAfterWrite = on;
+    if (!on)
+        sim.sendingEndlessly = false;
+}
 const std::vector<SimCommand>& simCommands(int index) { return device(index).commands; }
 int simPollCount(int index) { return device(index).polls; }
 const std::vector<std::vector<uint8_t>>& simOutputReports(int index) { return device(index).outputReports; }
