@@ -1,0 +1,231 @@
+#include "config/cfg_file.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/marks.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::string_view kCfgExtensionLower = ".cfg";
+constexpr std::string_view kCfgExtensionUpper = ".CFG";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kReplacement = '?';
+
+constexpr int32_t kNoYesMax = 1;
+constexpr int32_t kPhoneCountMax = 3;
+constexpr int32_t kVoiceAttemptsMax = 2;
+
+// Length of the valid UTF-8 character at `at`, 0 when the bytes there are not one.
+size_t utf8CharLength(std::string_view text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80;  // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// The text as valid UTF-8 of at most `maxBytes` bytes: invalid bytes become
+// "?", and a character that would pass the limit is left out whole.
+std::string validUtf8Prefix(std::string_view text, size_t maxBytes)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes));
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8CharLength(text, at);
+        const size_t taken = length == 0 ? 1 : length;
+        if (out.size() + taken > maxBytes)
+            break;
+        if (length == 0)
+            out += kReplacement;
+        else
+            out.append(text, at, length);
+        at += taken;
+    }
+    return out;
+}
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+void appendWithoutLineBreaks(std::string& out, std::string_view text)
+{
+    for (const char c : text)
+        if (c != '\r' && c != '\n' && c != '\0')
+            out += c;
+}
+
+// One line (without its end): judged up to its first NUL, split at its first "=".
+void parseLine(std::string_view line, std::vector<CfgLine>& lines)
+{
+    line = line.substr(0, line.find('\0'));
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return;
+    lines.push_back(CfgLine{std::string(line.substr(0, equals)),
+                            validUtf8Prefix(line.substr(equals + 1), kCfgMaxValueBytes)});
+}
+
+}  // namespace
+
+const CfgKeyEntry* findCfgKey(std::string_view key)
+{
+    for (const CfgKeyEntry& entry : kCfgKeyTable)
+        if (entry.key == key)
+            return &entry;
+    return nullptr;
+}
+
+int32_t cfgIntegerValue(std::string_view value)
+{
+    return integerValueOfText(value);
+}
+
+std::string cfgWriteValue(CfgKind kind, int32_t number, std::string_view text)
+{
+    switch (kind) {
+    case CfgKind::NumericEntry:
+        return std::to_string(cfgIntegerValue(text));
+    case CfgKind::TextEntry:
+        return std::string(text);
+    case CfgKind::Threshold: {
+        std::string value = std::to_string(number);
+        if (number == kCfgThresholdWithText) {
+            value += kCfgThresholdSeparator;
+            value += text;
+        }
+        return value;
+    }
+    default:
+        return std::to_string(number);
+    }
+}
+
+CfgReading cfgReadValue(CfgKind kind, std::string_view value)
+{
+    CfgReading reading;
+    switch (kind) {
+    case CfgKind::NumericEntry:
+    case CfgKind::TextEntry:
+        reading.text = std::string(value);
+        reading.hasText = true;
+        reading.number = kind == CfgKind::NumericEntry ? cfgIntegerValue(value) : 0;
+        break;
+    case CfgKind::NoYesPair:
+        reading.number = std::clamp(cfgIntegerValue(value), 0, kNoYesMax);
+        break;
+    case CfgKind::CheckBox:
+        reading.number = cfgIntegerValue(value) != 0 ? 1 : 0;
+        break;
+    case CfgKind::PhoneCount:
+        reading.number = std::clamp(cfgIntegerValue(value), 0, kPhoneCountMax);
+        break;
+    case CfgKind::VoiceAttempts:
+        reading.number = std::clamp(cfgIntegerValue(value), 0, kVoiceAttemptsMax);
+        break;
+    case CfgKind::Threshold: {
+        const size_t separator = value.find(kCfgThresholdSeparator);
+        reading.number = cfgIntegerValue(value.substr(0, separator));
+        if (separator != std::string_view::npos) {
+            reading.text = validUtf8Prefix(value.substr(separator + 1), kCfgMaxThresholdTextBytes);
+            reading.hasText = true;
+        }
+        break;
+    }
+    case CfgKind::List:
+    case CfgKind::CarNumber:
+        reading.number = cfgIntegerValue(value);
+        break;
+    }
+    return reading;
+}
+
+std::vector<CfgLine> parseCfgText(std::span<const uint8_t> bytes)
+{
+    return parseCfgText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<CfgLine> parseCfgText(std::string_view text)
+{
+    std::vector<CfgLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        parseLine(text.substr(start, end - start), lines);
+        start = end + 1;  // CR LF leaves an empty line between, which has no "="
+    }
+    return lines;
+}
+
+std::string cfgFileText(std::span<const CfgLine> lines)
+{
+    std::string text;
+    for (const CfgLine& line : lines) {
+        appendWithoutLineBreaks(text, line.key);
+        text += '=';
+        appendWithoutLineBreaks(text, line.value);
+        text += kLineEnd;
+    }
+    return text;
+}
+
+std::vector<CfgLine> cfgLinesInTableOrder(const CfgValues& values)
+{
+    std::vector<CfgLine> lines;
+    lines.reserve(kCfgKeyCount);
+    for (const CfgKeyEntry& entry : kCfgKeyTable)
+        lines.push_back(CfgLine{std::string(entry.key), values[cfgKeyIndex(entry.id)]});
+    return lines;
+}
+
+std::string cfgFileNameWithExtension(std::string_view name)
+{
+    std::string result(name);
+    if (!endsWith(name, kCfgExtensionLower) && !endsWith(name, kCfgExtensionUpper))
+        result += kCfgExtensionLower;
+    return result;
+}
+
+std::optional<std::vector<CfgLine>> readCfgFile(const std::string& path)
+{
+    const auto bytes = platformReadFile(path, kCfgMaxFileBytes);
+    if (!bytes)
+        return std::nullopt;
+    return parseCfgText(std::span<const uint8_t>(*bytes));
+}
+
+bool writeCfgFile(const std::string& path, std::span<const CfgLine> lines)
+{
+    return platformWriteFile(path, std::string_view(cfgFileText(lines)));
+}
