@@ -1,0 +1,13 @@
+// The settings notebook built by the connect sequence: "Main settings" and
+// "GSM/SMS configuration".
+#pragma once
+
+#include <gtk/gtk.h>
+
+constexpr int kSettingsLabelWidth = 500;
+constexpr int kSettingsEntryWidth = 250;
+
+// Sets the builders' widths to 500 and 250, builds both pages and returns the
+// notebook. When it is destroyed, the page widgets and the vehicle selection
+// are forgotten.
+GtkWidget* buildSettingsNotebook();
