@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "config/notebook.h"
+#include "config/transfer.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "link/identity.h"
@@ -83,7 +85,8 @@ GtkWidget* buildButtonArea()
 
     GtkWidget* column1 = newColumn(row);
     addAreaButton(column1, SignalMonitor);
-    addAreaButton(column1, DefaultSettings);
+    g_signal_connect(addAreaButton(column1, DefaultSettings), "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer) { loadConfiguration(LoadMode::Defaults); }), nullptr);
 
     GtkWidget* column2 = newColumn(row);
     addAreaButton(column2, AlarmMemory);
@@ -91,11 +94,14 @@ GtkWidget* buildButtonArea()
 
     GtkWidget* column3 = newColumn(row);
     addAreaButton(column3, Diagnostics);
-    addAreaButton(column3, Read);
+    g_signal_connect(addAreaButton(column3, Read), "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); }), nullptr);
 
     GtkWidget* column4 = newColumn(row);
     addAreaButton(column4, RfBleModule);
     connected().write_button = addAreaButton(column4, Write);
+    g_signal_connect(connected().write_button, "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer) { writeConfiguration(); }), nullptr);
 
     GtkWidget* area = gtk_vbox_new(FALSE, 0);
     GtkWidget* top = newLabel("");
@@ -153,6 +159,8 @@ int deviceConnect(GtkWidget* main_box)
 
     teardownConnectedUi();  // a connection that was cut short may have left one
     connected().button_area = buildButtonArea();
+    connected().notebook = buildSettingsNotebook();
+    gtk_box_pack_start(GTK_BOX(main_box), connected().notebook, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(main_box), connected().button_area, TRUE, TRUE, 0);
 
     const int height = id.model_code == kModelKv511 ? kScrollerHeightKv511 : kScrollerHeightKv512;
@@ -160,6 +168,7 @@ int deviceConnect(GtkWidget* main_box)
         gtk_widget_set_size_request(sharedUi().main_scroller, kScrollerWidth, height);
     pumpEvents();
     setLinkState(Connected);
+    loadConfiguration(LoadMode::AfterConnect);
     return 1;
 }
 
@@ -171,6 +180,7 @@ const ConnectedUi& connectedUi()
 void teardownConnectedUi()
 {
     ConnectedUi& ui = connected();
+    // Destroying the notebook also forgets the page widgets and the vehicle selection.
     if (ui.notebook)
         gtk_widget_destroy(ui.notebook);
     if (ui.button_area)
