@@ -28,6 +28,14 @@ protected:
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
 
+    void TearDown() override
+    {
+        // The other window tests read English texts.
+        const char* argv[] = {"kvprog"};
+        chooseLanguage(1, argv, "en", std::nullopt);
+        MainWindowTest::TearDown();
+    }
+
     std::string restartedWith() const { return folder.read("bin/restarted"); }
 
     // Makes `program` the path this run was started from, in the given language.
