@@ -1,0 +1,81 @@
+// Wall time of "Read" and "Write" against the simulated device, next to the
+// floor the protocol's own waits set: every exchange that polls waits 10 ms
+// for the device, and the simulated device answers at once, so whatever shows
+// above the floor is our own overhead (frames, widgets, read timeouts).
+// Needs a display (run it under Xvfb).
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "config/transfer.h"
+#include "link/connect.h"
+#include "link/link.h"
+#include "link/link_state.h"
+#include "sim/sim_control.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr int kConnectPasses = 60;
+
+bool connectTo(int firmwareMinor)
+{
+    linkClose();
+    simReset();
+    setLinkState(Searching);
+    teardownConnectedUi();
+    SimIdentity identity;
+    identity.firmwareMinor = firmwareMinor;
+    simAddDevice(identity);
+    for (int i = 0; i < kConnectPasses && linkState() != Connected; ++i)
+        mainLoopPass();
+    return linkState() == Connected;
+}
+
+template <typename Operation>
+void measure(benchmark::State& state, Operation operation)
+{
+    if (!connectTo(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the simulated device did not connect");
+        return;
+    }
+    long polls = 0;
+    for (auto _ : state) {
+        const int before = simPollCount();
+        operation();
+        polls += simPollCount() - before;
+    }
+    const double perRun = static_cast<double>(polls) / static_cast<double>(state.iterations());
+    state.counters["polls"] = perRun;
+    state.counters["floor_ms"] = perRun * kPollSettleMs;
+}
+
+void BM_Read(benchmark::State& state)
+{
+    measure(state, [] { loadConfiguration(LoadMode::Read); });
+}
+BENCHMARK(BM_Read)->Arg(28)->Arg(29)->ArgName("fw4.")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Write(benchmark::State& state)
+{
+    measure(state, [] { writeConfiguration(); });
+}
+BENCHMARK(BM_Write)->Arg(28)->Arg(29)->ArgName("fw4.")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "bench_transfer needs a display (run it under Xvfb)\n");
+        return 1;
+    }
+    buildMainWindow(nullptr, "");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
