@@ -298,6 +298,21 @@ TEST_F(ConfigTransfer, DefaultsSendNothingAndMarkNothing)
     EXPECT_FALSE(entryMarkShown(pages().kvpin_entry));
 }
 
+TEST_F(ConfigTransfer, ThresholdWithoutAChoiceIsWrittenFromTheTypedVoltage)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectNow());
+    click(button("Default settings"));
+    ASSERT_EQ(chosen(list(FieldId::ThresholdOption)), -1);
+    setText(pages().threshold_entry, "12.5");
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), "Configuration written.");
+    EXPECT_EQ(deviceMemory(710, 1), Bytes{0xFF});
+    EXPECT_EQ(deviceMemory(536 + 7, 1), Bytes{104});
+    EXPECT_EQ(configurationRecord().thresholdText(), "12.5");
+    EXPECT_FALSE(listMarkShown(list(FieldId::ThresholdOption)));
+}
+
 struct CheckCase {
     const char* name;
     std::function<void()> edit;
