@@ -1,6 +1,7 @@
 #include "app/menus.h"
 
 #include "app/theme_menu.h"
+#include "config/cfg_pages.h"
 #include "i18n/language_menu.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
@@ -20,6 +21,8 @@ void appendItem(GtkWidget* menu, int message, void (*action)())
 GtkWidget* buildToolsMenu()
 {
     GtkWidget* menu = gtk_menu_new();
+    appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
+    appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
     appendItem(menu, DeviceReset, onDeviceReset);
     GtkWidget* tools = newMenuItem(msg(Tools));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(tools), menu);

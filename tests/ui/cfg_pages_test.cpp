@@ -1,0 +1,233 @@
+// Saving the pages to a .cfg file and loading one back, through the file dialogs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/settings.h"
+#include "config/cfg_pages.h"
+#include "config/checks.h"
+#include "config/transfer.h"
+#include "support/config_pages_fixture.h"
+#include "unit/scratch_folder.h"
+
+namespace {
+
+class CfgPages : public ConfigPagesTest {
+protected:
+    void SetUp() override
+    {
+        ConfigPagesTest::SetUp();
+        simAddDevice();
+        ASSERT_TRUE(connectNow());
+        dismissMessage();
+    }
+
+    // Answers the next file dialog: a name in the scratch folder, or cancel.
+    void answerDialog(const std::string& name, bool accept = true)
+    {
+        const std::string folderPath = folder.path();
+        answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
+                        [folderPath, name, accept](GtkWidget* dialog) {
+                            dialogTitle = gtk_window_get_title(GTK_WINDOW(dialog));
+                            GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+                            if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+                                gtk_file_chooser_set_current_folder(chooser, folderPath.c_str());
+                                gtk_file_chooser_set_current_name(chooser, name.c_str());
+                            } else {
+                                gtk_file_chooser_set_filename(chooser, (folderPath + "/" + name).c_str());
+                            }
+                            // Respond once the chooser has taken the name in (it settles in later iterations).
+                            answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
+                                            [accept](GtkWidget* d) {
+                                                gtk_dialog_response(GTK_DIALOG(d), accept ? GTK_RESPONSE_ACCEPT
+                                                                                          : GTK_RESPONSE_CANCEL);
+                                            });
+                        });
+    }
+
+    void saveAs(const std::string& name)
+    {
+        answerDialog(name);
+        saveConfigurationToFile();
+    }
+
+    void loadFile(const std::string& name, const std::string& content)
+    {
+        folder.write(name, content);
+        loadConfigurationFrom(folder.file(name));
+    }
+
+    ScratchFolder folder;
+    EnvironmentOverride home{"HOME", folder.path()};
+    EnvironmentOverride profile{"USERPROFILE", std::nullopt};
+    static inline std::string dialogTitle;
+};
+
+TEST_F(CfgPages, SaveThenLoadReproducesEveryField)
+{
+    choose(list(FieldId::OperatingMode), 3);
+    choose(list(FieldId::AuxMode), 7);
+    click(pair(FieldId::GpsModule).yes);
+    setText(pages().kvpin_entry, "12345");
+    click(pages().phone_count[3]);
+    setText(pages().phones[2].entry, "+48 600 100 200");
+    setOn(pages().phones[1].ap, true);
+    click(pages().voice_attempts[2]);
+    choose(list(FieldId::PowerSupplyStatus), 1);
+    choose(list(FieldId::ThresholdOption), 2);
+    setText(pages().threshold_entry, "12.5");
+    setText(vehicles().can_level_entry, "6");
+    const CfgValues saved = pageCfgValues();
+
+    saveAs("setup");
+    EXPECT_EQ(dialogTitle, "Write to disk");
+    EXPECT_EQ(messageText(), "Configuration written.");
+    ASSERT_TRUE(std::filesystem::exists(folder.file("setup.cfg")));
+    const std::string text = folder.read("setup.cfg");
+    EXPECT_EQ(text.rfind("operatingmode=3\r\ncarnumber=", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nbatteryvoltdropthreshold=2;12.5\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nphone3number=+48 600 100 200\r\n"), std::string::npos);
+    EXPECT_EQ(rememberedFolder(SettingsFolder::Configuration), folder.path());
+
+    loadConfiguration(LoadMode::Defaults);
+    dismissMessage();
+    ASSERT_NE(pageCfgValues(), saved);
+
+    answerDialog("setup.cfg");
+    loadConfigurationFromFile();
+    EXPECT_EQ(dialogTitle, "Read from file");
+    EXPECT_EQ(messageText(), "Configuration read successfully.");
+    EXPECT_EQ(pageCfgValues(), saved);
+    EXPECT_TRUE(isShown(pages().phones[2].row));
+    EXPECT_TRUE(isShown(pages().threshold_entry));
+}
+
+TEST_F(CfgPages, KvpinWithLeadingZerosComesBackShorterAndFailsItsCheck)
+{
+    setText(pages().kvpin_entry, "00042");
+    saveAs("pin.cfg");
+    EXPECT_NE(folder.read("pin.cfg").find("\r\nkvpin=42\r\n"), std::string::npos);
+    loadConfigurationFrom(folder.file("pin.cfg"));
+    EXPECT_EQ(textOf(pages().kvpin_entry), "42");
+    dismissMessage();
+    simClearTraffic();
+    writeConfiguration();
+    EXPECT_EQ(messageText(), "KVPIN five digits only !");
+    EXPECT_TRUE(blockCommands().empty());
+}
+
+TEST_F(CfgPages, LinesChangeOnlyWhatTheyName)
+{
+    const CfgValues before = pageCfgValues();
+    loadFile("language.cfg", "language=3\r\n");
+    CfgValues expected = before;
+    expected[cfgKeyIndex(CfgKey::Language)] = "3";
+    EXPECT_EQ(pageCfgValues(), expected);
+
+    loadFile("number.cfg", "phone1number=+48 600 100 200");
+    EXPECT_EQ(textOf(pages().phones[0].entry), "+48 600 100 200");
+    EXPECT_EQ(configurationRecord().phoneNumber(0), "+48 600 100 200");
+
+    loadFile("kvpin.cfg", "kvpin\r\nkvpin=\r\n=1\r\n");
+    EXPECT_EQ(textOf(pages().kvpin_entry), "");
+    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), 0);
+}
+
+TEST_F(CfgPages, ThresholdLine)
+{
+    setText(pages().threshold_entry, "13.0");
+    loadFile("other.cfg", "smspowersupplystatus=1\nbatteryvoltdropthreshold=2;12.5\n");
+    EXPECT_EQ(chosenText(list(FieldId::ThresholdOption)), "other");
+    EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
+    EXPECT_TRUE(isShown(pages().threshold_entry));
+    EXPECT_EQ(configurationRecord().thresholdText(), "12.5");
+
+    loadFile("24v.cfg", "batteryvoltdropthreshold=1\r");
+    EXPECT_EQ(chosenText(list(FieldId::ThresholdOption)), "24V");
+    EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
+    EXPECT_FALSE(isShown(pages().threshold_entry));
+}
+
+TEST_F(CfgPages, LineEndsOfEveryKind)
+{
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string content = std::string("operatingmode=2") + end + "gpsmodule=1" + end + "phonenumbercount=2";
+        loadFile("ends.cfg", content);
+        EXPECT_EQ(chosen(list(FieldId::OperatingMode)), 2);
+        EXPECT_TRUE(isOn(pair(FieldId::GpsModule).yes));
+        EXPECT_TRUE(isOn(pages().phone_count[2]));
+        loadFile("reset.cfg", "operatingmode=0\ngpsmodule=0\nphonenumbercount=1\n");
+    }
+}
+
+TEST_F(CfgPages, FileNamesGetTheirExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain.cfg"}, {"upper.CFG", "upper.CFG"}, {"lower.cfg", "lower.cfg"}, {"mixed.Cfg", "mixed.Cfg.cfg"}};
+    for (const auto& [typed, written] : cases) {
+        saveAs(typed);
+        EXPECT_TRUE(std::filesystem::exists(folder.file(written))) << typed;
+        dismissMessage();
+    }
+}
+
+TEST_F(CfgPages, MarksAfterSaveAndLoad)
+{
+    GtkWidget* siren = list(FieldId::Siren);
+    choose(siren, chosen(siren) == 0 ? 1 : 0);
+    setText(pages().kvpin_entry, "11111");
+    ASSERT_TRUE(listMarkShown(siren));
+    ASSERT_TRUE(writeLabelRed());
+    saveAs("marks.cfg");
+    EXPECT_FALSE(listMarkShown(siren));
+    EXPECT_FALSE(entryMarkShown(pages().kvpin_entry));
+    EXPECT_TRUE(writeLabelRed());  // only a load from the device or a write clears it
+
+    loadConfiguration(LoadMode::Read);
+    dismissMessage();
+    ASSERT_FALSE(writeLabelRed());
+    loadFile("marks2.cfg", chosen(siren) == 0 ? "siren=1\nkvpin=22222\n" : "siren=0\nkvpin=22222\n");
+    EXPECT_FALSE(listMarkShown(siren));
+    EXPECT_FALSE(entryMarkShown(pages().kvpin_entry));
+    EXPECT_FALSE(writeLabelRed());
+}
+
+TEST_F(CfgPages, CancelAndUnwritableFiles)
+{
+    answerDialog("never.cfg", false);
+    saveConfigurationToFile();
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("never.cfg")));
+
+    saveConfigurationAs(folder.file("missing/folder/x.cfg"));
+    EXPECT_EQ(messageText(), "Can not open file!");
+    dismissMessage();
+    loadConfigurationFrom(folder.file("absent.cfg"));
+    EXPECT_EQ(messageText(), "Can not open file!");
+}
+
+TEST_F(CfgPages, BinaryFileChangesOnlyWhatItsLinesName)
+{
+    const CfgValues before = pageCfgValues();
+    loadFile("binary.cfg", std::string("\0\xff\xfe=\x01\n\x80siren=1\0junk\nsiren=1\0junk\n", 29));
+    CfgValues expected = before;
+    expected[cfgKeyIndex(CfgKey::Siren)] = "1";
+    EXPECT_EQ(pageCfgValues(), expected);
+}
+
+class CfgPagesKv511 : public ConfigPagesTest {};
+
+TEST_F(CfgPagesKv511, KeysWithoutRowsAreSavedAsZeroAndSkipped)
+{
+    simAddDevice(firmware(28, 12));
+    ASSERT_TRUE(connectNow());
+    const CfgValues values = pageCfgValues();
+    for (CfgKey key : {CfgKey::AudibleConfirmation, CfgKey::PowerWindows, CfgKey::Rearming, CfgKey::DisarmingByRemotes})
+        EXPECT_EQ(values[cfgKeyIndex(key)], "0");
+    applyCfgLine({"rearming", "1"});
+    EXPECT_EQ(configurationRecord().reference(FieldId::Rearming), 0);
+}
+
+}  // namespace
