@@ -107,16 +107,11 @@ const CfgKeyEntry* findCfgKey(std::string_view key)
     return nullptr;
 }
 
-int32_t cfgIntegerValue(std::string_view value)
-{
-    return integerValueOfText(value);
-}
-
 std::string cfgWriteValue(CfgKind kind, int32_t number, std::string_view text)
 {
     switch (kind) {
     case CfgKind::NumericEntry:
-        return std::to_string(cfgIntegerValue(text));
+        return std::to_string(integerValueOfText(text));
     case CfgKind::TextEntry:
         return std::string(text);
     case CfgKind::Threshold: {
@@ -140,23 +135,23 @@ CfgReading cfgReadValue(CfgKind kind, std::string_view value)
     case CfgKind::TextEntry:
         reading.text = std::string(value);
         reading.hasText = true;
-        reading.number = kind == CfgKind::NumericEntry ? cfgIntegerValue(value) : 0;
+        reading.number = kind == CfgKind::NumericEntry ? integerValueOfText(value) : 0;
         break;
     case CfgKind::NoYesPair:
-        reading.number = std::clamp(cfgIntegerValue(value), 0, kNoYesMax);
+        reading.number = std::clamp(integerValueOfText(value), 0, kNoYesMax);
         break;
     case CfgKind::CheckBox:
-        reading.number = cfgIntegerValue(value) != 0 ? 1 : 0;
+        reading.number = integerValueOfText(value) != 0 ? 1 : 0;
         break;
     case CfgKind::PhoneCount:
-        reading.number = std::clamp(cfgIntegerValue(value), 0, kPhoneCountMax);
+        reading.number = std::clamp(integerValueOfText(value), 0, kPhoneCountMax);
         break;
     case CfgKind::VoiceAttempts:
-        reading.number = std::clamp(cfgIntegerValue(value), 0, kVoiceAttemptsMax);
+        reading.number = std::clamp(integerValueOfText(value), 0, kVoiceAttemptsMax);
         break;
     case CfgKind::Threshold: {
         const size_t separator = value.find(kCfgThresholdSeparator);
-        reading.number = cfgIntegerValue(value.substr(0, separator));
+        reading.number = integerValueOfText(value.substr(0, separator));
         if (separator != std::string_view::npos) {
             reading.text = validUtf8Prefix(value.substr(separator + 1), kCfgMaxThresholdTextBytes);
             reading.hasText = true;
@@ -165,7 +160,7 @@ CfgReading cfgReadValue(CfgKind kind, std::string_view value)
     }
     case CfgKind::List:
     case CfgKind::CarNumber:
-        reading.number = cfgIntegerValue(value);
+        reading.number = integerValueOfText(value);
         break;
     }
     return reading;

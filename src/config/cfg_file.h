@@ -218,10 +218,6 @@ struct CfgReading {
 };
 CfgReading cfgReadValue(CfgKind kind, std::string_view value);
 
-// The integer value of a value text, as the usual decimal conversion reads it
-// (leading blanks, optional sign, digits; 0 without digits; saturating).
-int32_t cfgIntegerValue(std::string_view value);
-
 // ---------------------------------------------------------------------------
 // File text.
 

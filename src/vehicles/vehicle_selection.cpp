@@ -1,6 +1,5 @@
 #include "vehicles/vehicle_selection.h"
 
-#include <climits>
 
 uint32_t vehicleFilterVersion(uint32_t firmwareVersionNumber, bool allVehiclesMode)
 {
@@ -124,34 +123,3 @@ const char* vehicleNote(const VehicleModel& row, int languageIndex)
     return languageIndex == kVehicleNotePolishLanguage ? row.notePl : row.noteEn;
 }
 
-int canLevelFromText(const char* text)
-{
-    if (text == nullptr) {
-        return 0;
-    }
-    const char* p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (value <= static_cast<long long>(INT_MAX)) {  // stop growing once out of range; clamped below
-            value = value * 10 + (*p - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}

@@ -67,7 +67,3 @@ uint16_t carNumberAt(std::span<const VehicleMaker> table, uint32_t version, int 
 // The note shown under the model: notePl for the Polish UI, noteEn for any other.
 const char* vehicleNote(const VehicleModel& row, int languageIndex);
 
-// The number typed into the CAN level entry: optional leading blanks and sign,
-// then digits up to the first non-digit; 0 when there are none. Values beyond
-// the range of int saturate instead of wrapping. A null text counts as empty.
-int canLevelFromText(const char* text);

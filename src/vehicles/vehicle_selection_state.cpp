@@ -1,5 +1,7 @@
 #include "vehicles/vehicle_selection_state.h"
 
+#include "config/marks.h"
+
 namespace {
 
 struct SelectionState {
@@ -85,7 +87,7 @@ void endSelectVehicle(int canLevel)
 
 int canLevelToReselect(const char* entryText)
 {
-    const int level = canLevelFromText(entryText);
+    const int level = integerValueOfText(entryText ? entryText : "");
     if (level == 0 || !vehicleListsExist() || level == state().lastAppliedCanLevel) {
         return 0;
     }

@@ -89,6 +89,21 @@ inline std::string chosenText(GtkWidget* list)
     g_free(text);
     return result;
 }
+// Every option of a text list, in order.
+inline std::vector<std::string> optionTexts(GtkWidget* list)
+{
+    std::vector<std::string> texts;
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(list));
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        texts.emplace_back(text ? text : "");
+        g_free(text);
+    }
+    return texts;
+}
+
 inline void click(GtkWidget* button)
 {
     gtk_button_clicked(GTK_BUTTON(button));

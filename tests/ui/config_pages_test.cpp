@@ -50,20 +50,6 @@ int optionCount(GtkWidget* list)
     return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(list)), nullptr);
 }
 
-std::vector<std::string> optionTexts(GtkWidget* list)
-{
-    std::vector<std::string> texts;
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(list));
-    GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &text, -1);
-        texts.emplace_back(text ? text : "");
-        g_free(text);
-    }
-    return texts;
-}
-
 void expectSize(GtkWidget* widget, int width, int height, const char* what)
 {
     int w = 0, h = 0;

@@ -13,23 +13,9 @@ namespace {
 
 using VehicleSection = ConfigPagesTest;
 
-std::vector<std::string> listTexts(GtkWidget* list)
-{
-    std::vector<std::string> texts;
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(list));
-    GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &text, -1);
-        texts.emplace_back(text ? text : "");
-        g_free(text);
-    }
-    return texts;
-}
-
 int indexOf(GtkWidget* list, const std::string& text)
 {
-    const std::vector<std::string> texts = listTexts(list);
+    const std::vector<std::string> texts = optionTexts(list);
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i] == text)
             return static_cast<int>(i);
@@ -66,9 +52,9 @@ TEST_F(VehicleSection, FirmwareDecidesTheListedModels)
 {
     simAddDevice(firmware(25));  // 4.25 = 1049
     ASSERT_TRUE(connectNow());
-    EXPECT_EQ(listTexts(vehicles().producer_list).size(), kVehicleMakerCount);
+    EXPECT_EQ(optionTexts(vehicles().producer_list).size(), kVehicleMakerCount);
     chooseProducer("Jaguar");
-    EXPECT_EQ(listTexts(vehicles().model_list),
+    EXPECT_EQ(optionTexts(vehicles().model_list),
               (std::vector<std::string>{"F-Pace X761 year 2016->", "XF year 2008-2011", "XJ X351 year 2009->",
                                         "XJL X351 year 2009->"}));
     choose(vehicles().model_list, 1);
@@ -85,7 +71,7 @@ TEST_F(VehicleSection, OlderFirmwareListsNothing)
     EXPECT_EQ(textOf(vehicles().can_level_entry), "53");  // the device's level stays shown
     for (int producer = 0; producer < static_cast<int>(kVehicleMakerCount); ++producer) {
         choose(vehicles().producer_list, producer);
-        EXPECT_TRUE(listTexts(vehicles().model_list).empty()) << producer;
+        EXPECT_TRUE(optionTexts(vehicles().model_list).empty()) << producer;
     }
     EXPECT_EQ(selectedCarNumber(), 0);
     EXPECT_EQ(labelText(vehicles().car_type_label), "");
@@ -106,7 +92,7 @@ TEST_F(VehicleSection, AllVehiclesModeListsEveryRow)
         simAddDevice(identity);
         ASSERT_TRUE(connectNow());
         chooseProducer("MAN");
-        EXPECT_EQ(static_cast<int>(listTexts(vehicles().model_list).size()), listed);
+        EXPECT_EQ(static_cast<int>(optionTexts(vehicles().model_list).size()), listed);
         TearDown();
     }
 }
@@ -176,7 +162,7 @@ TEST_F(VehicleSection, NoMatchingRowLeavesTheListsEmptyAndWritesCarNumberZero)
     storeVehicle(250, 0);
     ASSERT_TRUE(connectNow());
     EXPECT_EQ(chosen(vehicles().producer_list), -1);
-    EXPECT_TRUE(listTexts(vehicles().model_list).empty());
+    EXPECT_TRUE(optionTexts(vehicles().model_list).empty());
     EXPECT_EQ(labelText(vehicles().note_label), "");
     EXPECT_EQ(textOf(vehicles().can_level_entry), "250");
     EXPECT_EQ(selectedCarNumber(), 0);

@@ -25,6 +25,7 @@ TEST(ConfigMarks, IntegerValueOfText)
         {"2147483647", INT32_MAX},
         {"-2147483648", INT32_MIN},
         {"2147483648", INT32_MAX},
+        {"4294967302", INT32_MAX},  // would wrap to 6 in 32 bits
         {std::string(40, '9'), INT32_MAX},
         {"-" + std::string(40, '9'), INT32_MIN},
         {std::string(40, '0') + "12", 12},  // leading zeros do not count towards the limit

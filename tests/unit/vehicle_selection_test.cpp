@@ -196,27 +196,6 @@ TEST(VehicleLists, NoteFollowsTheUiLanguage)
     EXPECT_STREQ(vehicleNote(rowOf("Acura", "TSX", "2004-2008"), kPolish), "");
 }
 
-TEST(VehicleLists, CanLevelTextReadsLikeTheUsualDecimalConversion)
-{
-    struct Case {
-        const char* text;
-        int value;
-    };
-    const Case cases[] = {
-        {"6", 6},           {"110", 110},        {"", 0},       {"abc", 0},           {"  42x", 42},
-        {"+7", 7},          {"-3", -3},          {"0029", 29},  {"\t12", 12},         {"- 5", 0},
-        {"4294967302", INT_MAX},  // would wrap to 6 in 32 bits
-        {"99999999999999999999", INT_MAX},
-        {"-99999999999999999999", INT_MIN},
-        {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(canLevelFromText(c.text), c.value) << "\"" << c.text << "\"";
-    }
-    EXPECT_EQ(canLevelFromText(nullptr), 0);
-}
-
 // The steps of the widget handlers, driven as the page drives them.
 class VehicleSelection : public ::testing::Test {
 protected:
