@@ -16,9 +16,9 @@ FieldId dataField(gpointer data)
     return static_cast<FieldId>(GPOINTER_TO_INT(data));
 }
 
-// Some options are wider than the list. The chosen one ends in "..." and shows
-// whole in the tooltip; the open list keeps the combo's own cells, which ask
-// for their full width, so every option reads whole there.
+// Some options are wider than the list. The chosen one ends in "..."; the open
+// list keeps the combo's own cells, which ask for their full width, so every
+// option reads whole there.
 void fitLongOptions(GtkWidget* list)
 {
     GtkWidget* shown = gtk_bin_get_child(GTK_BIN(list));
@@ -30,12 +30,6 @@ void fitLongOptions(GtkWidget* list)
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(shown), cell, TRUE);
         gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(shown), cell, "text", kTextColumn);
     }
-    g_signal_connect(list, "changed", G_CALLBACK(+[](GtkComboBox* combo, gpointer) {
-                         gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-                         gtk_widget_set_tooltip_text(GTK_WIDGET(combo), text);
-                         g_free(text);
-                     }),
-                     nullptr);
 }
 
 }  // namespace

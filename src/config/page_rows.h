@@ -12,7 +12,7 @@ constexpr int kListWidth = 450;
 constexpr int kListHeight = 30;
 
 // A text list of the given options, option 0 chosen, requested at width x height.
-// An option too long for the list ends in "..." and shows whole in the tooltip.
+// An option too long for the list ends in "..." (the open list shows it whole).
 GtkWidget* newOptionList(std::initializer_list<const char*> options, int width = kListWidth,
                          int height = kListHeight);
 // Chooses an option; an index with no option leaves nothing chosen.
