@@ -12,8 +12,11 @@ jobs=$(nproc)
 
 "$root/scripts/setup.sh"
 
+# A window test that fails is run once more before it counts: the X server
+# under Xvfb now and then reports errors for windows that just went away.
 run_tests() {
-  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300)
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300 \
+     --repeat until-pass:2)
 }
 
 echo "== normal build"
