@@ -9,7 +9,7 @@
 #include "config/checks.h"
 #include "config/transfer.h"
 #include "support/config_pages_fixture.h"
-#include "unit/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

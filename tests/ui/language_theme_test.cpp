@@ -10,7 +10,7 @@
 #include "i18n/language.h"
 #include "i18n/language_menu.h"
 #include "support/main_window_fixture.h"
-#include "unit/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

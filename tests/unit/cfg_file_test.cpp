@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/cfg_file.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "i18n/language.h"
 #include "platform/environment.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/folder_list.h"
 #include "platform/restart.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

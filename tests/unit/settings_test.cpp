@@ -6,7 +6,7 @@
 
 #include "app/settings.h"
 #include "i18n/language.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/themes.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -1,1 +1,0 @@
-target_sources(kvcore PRIVATE settings.cpp themes.cpp)
