@@ -1,0 +1,108 @@
+// The message box, the question dialog and the row builders' widths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/main_window_fixture.h"
+#include "ui/builders.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using Dialogs = MainWindowTest;
+
+int messageBoxesShown()
+{
+    int count = 0;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (window != sharedUi().main_window && gtk_widget_get_visible(window) &&
+            std::string(gtk_window_get_title(GTK_WINDOW(window)) ?: "") == "Message")
+            ++count;
+    }
+    g_list_free(toplevels);
+    return count;
+}
+
+TEST_F(Dialogs, ANewMessageReplacesTheOpenOne)
+{
+    showMessage("first");
+    showMessage("second");
+    pumpEvents();
+    EXPECT_EQ(messageBoxesShown(), 1);
+    EXPECT_EQ(messageText(), "second");
+
+    GtkWidget* ok = findButton(messageBoxWindow(), "OK");
+    ASSERT_NE(ok, nullptr);
+    int width = 0, height = 0;
+    requestedSize(ok, width, height);
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 25);
+    gtk_button_clicked(GTK_BUTTON(ok));
+    EXPECT_FALSE(messageBoxOpen());
+    pumpEvents();
+    EXPECT_EQ(messageBoxesShown(), 0);
+}
+
+TEST_F(Dialogs, ClosingTheMessageByItsFrameCountsAsOk)
+{
+    showMessage("closing");
+    pumpEvents();
+    closeByFrame(messageBoxWindow());
+    EXPECT_FALSE(messageBoxOpen());
+}
+
+TEST_F(Dialogs, QuestionAnswers)
+{
+    struct Case {
+        const char* how;
+        void (*answer)(GtkWidget* dialog);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Yes", [](GtkWidget* d) { gtk_button_clicked(GTK_BUTTON(findButton(d, "Yes"))); }, true},
+        {"No", [](GtkWidget* d) { gtk_button_clicked(GTK_BUTTON(findButton(d, "No"))); }, false},
+        {"frame", [](GtkWidget* d) { closeByFrame(d); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string title;
+        answerWhenShown([] { return findToplevel(GTK_TYPE_DIALOG); },
+                        [&title, answer = c.answer](GtkWidget* d) {
+                            title = gtk_window_get_title(GTK_WINDOW(d));
+                            answer(d);
+                        });
+        EXPECT_EQ(askQuestion(sharedUi().main_window, "Are you sure?"), c.expected);
+        EXPECT_EQ(title, "Question");
+    }
+}
+
+TEST_F(Dialogs, BuildersUseTheWidthsInForceWhenTheRowIsBuilt)
+{
+    GtkWidget* box = gtk_vbox_new(FALSE, 0);
+    g_object_ref_sink(box);
+    setFieldWidths(kInitialLabelWidth, kInitialEntryWidth);
+    GtkWidget* before = addFieldLabel(box, "before");
+    addEntry(box);
+    setFieldWidths(500, 250);
+    GtkWidget* after = addFieldLabel(box, "after");
+    addEntry(box);
+
+    int width = 0, height = 0;
+    requestedSize(before, width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 20);
+    requestedSize(after, width, height);
+    EXPECT_EQ(width, 500);
+
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    requestedSize(GTK_WIDGET(g_list_nth_data(children, 1)), width, height);
+    EXPECT_EQ(width, 150);
+    requestedSize(GTK_WIDGET(g_list_nth_data(children, 3)), width, height);
+    EXPECT_EQ(width, 250);
+    g_list_free(children);
+    g_object_unref(box);
+}
+
+}  // namespace
