@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour: build.sh DIR [cmake options...]
+# TARGET=name builds only that target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 shift
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir"
+cmake --build "$dir" ${TARGET:+--target "$TARGET"}

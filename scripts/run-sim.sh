@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build/normal"
+TARGET=kvprog-sim "$root/scripts/build.sh" "$root/build/normal"
 exec "$root/build/normal/kvprog-sim" "$@"
