@@ -67,16 +67,6 @@ std::span<GtkWidget* const> voiceButtons()
     return pageWidgets().voice_attempts;
 }
 
-int32_t chosenIndex(GtkWidget* list)
-{
-    return list ? gtk_combo_box_get_active(GTK_COMBO_BOX(list)) : kNothingChosen;
-}
-
-bool boxActive(GtkWidget* box)
-{
-    return box && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box));
-}
-
 void activate(std::span<GtkWidget* const> buttons, int32_t index)
 {
     if (index >= 0 && static_cast<size_t>(index) < buttons.size() && buttons[static_cast<size_t>(index)])
@@ -89,19 +79,19 @@ std::string valueText(const CfgKeyEntry& entry)
     if (!fieldShownOnThisModel(entry))
         return cfgWriteValue(entry.kind, 0);
     switch (entry.kind) {
-    case CfgKind::List: return cfgWriteValue(entry.kind, chosenIndex(fieldList(entry.field)));
+    case CfgKind::List: return cfgWriteValue(entry.kind, listIndex(fieldList(entry.field)));
     case CfgKind::NoYesPair: {
         const YesNoRow* pair = fieldPair(entry.field);
         return cfgWriteValue(entry.kind, pair ? yesNoIndex(*pair) : 0);
     }
     case CfgKind::NumericEntry: return cfgWriteValue(entry.kind, 0, entryText(numericEntry(entry.field)));
     case CfgKind::TextEntry: return cfgWriteValue(entry.kind, 0, entryText(phoneNumberEntry(entry)));
-    case CfgKind::CheckBox: return cfgWriteValue(entry.kind, boxActive(phoneFlagBox(entry)) ? 1 : 0);
+    case CfgKind::CheckBox: return cfgWriteValue(entry.kind, buttonActive(phoneFlagBox(entry)) ? 1 : 0);
     case CfgKind::PhoneCount: return cfgWriteValue(entry.kind, radioGroupValue(phoneCountButtons()));
     case CfgKind::VoiceAttempts: return cfgWriteValue(entry.kind, radioGroupValue(voiceButtons()));
     case CfgKind::CarNumber: return cfgWriteValue(entry.kind, selectedCarNumber());
     case CfgKind::Threshold:
-        return cfgWriteValue(entry.kind, chosenIndex(fieldList(entry.field)),
+        return cfgWriteValue(entry.kind, listIndex(fieldList(entry.field)),
                              entryText(pageWidgets().threshold_entry));
     }
     return {};
@@ -115,7 +105,7 @@ void adoptSavedValue(const CfgKeyEntry& entry)
     switch (entry.kind) {
     case CfgKind::List: {
         GtkWidget* list = fieldList(entry.field);
-        record().setReference(entry.field, chosenIndex(list));
+        record().setReference(entry.field, listIndex(list));
         if (list)
             markList(list, record().reference(entry.field));
         return;
@@ -136,7 +126,7 @@ void adoptSavedValue(const CfgKeyEntry& entry)
         paintEntryMark(phoneNumberEntry(entry), false);
         return;
     case CfgKind::CheckBox:
-        record().setPhoneFlag(static_cast<size_t>(entry.phone), entry.flag, boxActive(phoneFlagBox(entry)));
+        record().setPhoneFlag(static_cast<size_t>(entry.phone), entry.flag, buttonActive(phoneFlagBox(entry)));
         paintToggleMark(phoneFlagBox(entry), false);
         return;
     case CfgKind::PhoneCount:
@@ -152,7 +142,7 @@ void adoptSavedValue(const CfgKeyEntry& entry)
         return;
     case CfgKind::Threshold: {
         GtkWidget* list = fieldList(entry.field);
-        const int32_t option = chosenIndex(list);
+        const int32_t option = listIndex(list);
         record().setReference(entry.field, option);
         if (list)
             markList(list, option);

@@ -4,6 +4,7 @@
 
 #include "config/mark_widgets.h"
 #include "config/marks.h"
+#include "config/page_rows.h"
 #include "config/page_widgets.h"
 #include "config/record.h"
 #include "vehicles/vehicle_section.h"
@@ -20,16 +21,6 @@ void setShown(GtkWidget* widget, bool shown)
         gtk_widget_show(widget);
     else
         gtk_widget_hide(widget);
-}
-
-int activeOption(GtkWidget* list)
-{
-    return list ? gtk_combo_box_get_active(GTK_COMBO_BOX(list)) : -1;
-}
-
-bool isActive(GtkWidget* button)
-{
-    return button && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
 }
 
 }  // namespace
@@ -76,7 +67,7 @@ void onPhoneEntryChanged(size_t phone)
     if (!w.tel || !w.sms || !w.ap || !w.entry)
         return;
     const ConfigurationRecord& record = configurationRecord();
-    const PhoneEntryState state{isActive(w.tel), isActive(w.sms), isActive(w.ap), entryText(w.entry)};
+    const PhoneEntryState state{buttonActive(w.tel), buttonActive(w.sms), buttonActive(w.ap), entryText(w.entry)};
     const PhoneEntryMarks marks = phoneEntryMarks(state, record.phoneFlag(phone, PhoneFlag::Tel),
                                                   record.phoneFlag(phone, PhoneFlag::Sms),
                                                   record.phoneFlag(phone, PhoneFlag::Ap), record.phoneNumber(phone));
@@ -104,7 +95,7 @@ void onPowerSupplyChanged()
     GtkWidget* list = fieldList(FieldId::PowerSupplyStatus);
     if (!list)
         return;
-    setShown(pageWidgets().threshold_row, activeOption(list) == kPowerSupplyWithThreshold);
+    setShown(pageWidgets().threshold_row, listIndex(list) == kPowerSupplyWithThreshold);
     onFieldListChanged(FieldId::PowerSupplyStatus);
 }
 
@@ -113,7 +104,7 @@ void onThresholdOptionChanged()
     GtkWidget* list = fieldList(FieldId::ThresholdOption);
     if (!list)
         return;
-    setShown(pageWidgets().threshold_entry, activeOption(list) == kThresholdOther);
+    setShown(pageWidgets().threshold_entry, listIndex(list) == kThresholdOther);
     onFieldListChanged(FieldId::ThresholdOption);
 }
 

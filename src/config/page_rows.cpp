@@ -47,6 +47,16 @@ GtkWidget* newOptionList(std::initializer_list<const char*> options, int width, 
     return list;
 }
 
+int listIndex(GtkWidget* list)
+{
+    return list ? gtk_combo_box_get_active(GTK_COMBO_BOX(list)) : -1;
+}
+
+bool buttonActive(GtkWidget* button)
+{
+    return button && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+}
+
 void setListIndex(GtkWidget* list, int index)
 {
     if (!list)

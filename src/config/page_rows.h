@@ -17,6 +17,10 @@ GtkWidget* newOptionList(std::initializer_list<const char*> options, int width =
                          int height = kListHeight);
 // Chooses an option; an index with no option leaves nothing chosen.
 void setListIndex(GtkWidget* list, int index);
+// The chosen option's index; -1 when nothing is chosen or there is no list.
+int listIndex(GtkWidget* list);
+// Whether a check or radio button is on; false for none.
+bool buttonActive(GtkWidget* button);
 
 // A numbered 29-pixel row: label, then the field's list (kept in pageWidgets().lists).
 // The list's "changed" re-evaluates the field's mark.

@@ -30,11 +30,6 @@ std::string takenText(GtkWidget* entry, size_t limit)
     return std::string(text);
 }
 
-bool isActive(GtkWidget* button)
-{
-    return button && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
-}
-
 void setActive(GtkWidget* button, bool active)
 {
     if (button)
@@ -131,7 +126,7 @@ ConfigurationValues pageValues()
     values[FieldId::CarNumber] = selectedCarNumber();
     for (size_t phone = 0; phone < kPhoneEntryCount; ++phone) {
         const PhoneEntryWidgets& entry = w.phones[phone];
-        values.phones[phone] = PhoneValues{isActive(entry.tel), isActive(entry.sms), isActive(entry.ap),
+        values.phones[phone] = PhoneValues{buttonActive(entry.tel), buttonActive(entry.sms), buttonActive(entry.ap),
                                            takenText(entry.entry, kNumberTextTaken)};
     }
     values.thresholdText = takenText(w.threshold_entry, kMaxThresholdReferenceChars);
