@@ -11,7 +11,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "config/transfer.h"
-#include "link/connect.h"
+#include "app/session.h"
 #include "link/link.h"
 #include "link/link_state.h"
 #include "sim/sim_control.h"
@@ -26,7 +26,7 @@ bool connectTo(int firmwareMinor)
     linkClose();
     simReset();
     setLinkState(Searching);
-    teardownConnectedUi();
+    teardownSession();
     SimIdentity identity;
     identity.firmwareMinor = firmwareMinor;
     simAddDevice(identity);

@@ -1,8 +1,10 @@
 #include "app/main_loop.h"
 
+#include "app/connect.h"
+#include "app/session.h"
+
 #include "i18n/messages.h"
 #include "link/commands.h"
-#include "link/connect.h"
 #include "link/discovery.h"
 #include "link/link.h"
 #include "link/link_state.h"
@@ -29,12 +31,6 @@ void setStatus(GtkWidget* label, const char* text)
 {
     if (label)
         gtk_label_set_text(GTK_LABEL(label), text);
-}
-
-// Everything built on connect goes when the device does.
-void teardownAfterDisconnect()
-{
-    teardownConnectedUi();
 }
 
 void showSearching()
@@ -79,7 +75,7 @@ void mainLoopPass()
         platformSleepMilliseconds(kSearchPauseMs);
         if (linkState() != Searching) {
             setLinkState(Searching);
-            teardownAfterDisconnect();
+            teardownSession();  // everything built on connect goes with the device
         }
         showSearching();
     }
@@ -108,6 +104,7 @@ void mainLoopPass()
         linkSend(command::AlternateProbe, nullptr, 0);
         break;
     case Connected:
+        refreshSessionWindows();
         if (loop().radio_reopen_request)
             loop().radio_reopen_request = false;
         break;

@@ -4,9 +4,15 @@
 #include <array>
 
 #include "config/marks.h"
-#include "link/connect.h"
 
 namespace {
+
+// "Write" of the button area, handed over by the session while connected.
+GtkWidget*& writeButton()
+{
+    static GtkWidget* button = nullptr;
+    return button;
+}
 
 GdkColor markColour()
 {
@@ -66,9 +72,14 @@ void paintToggleMarks(std::span<GtkWidget* const> buttons, bool marked)
         paintToggleMark(button, marked);
 }
 
+void setWriteButton(GtkWidget* button)
+{
+    writeButton() = button;
+}
+
 void markWriteButton()
 {
-    GtkWidget* button = connectedUi().write_button;
+    GtkWidget* button = writeButton();
     if (GtkWidget* label = button ? gtk_bin_get_child(GTK_BIN(button)) : nullptr)
         gtk_widget_modify_fg(label, GTK_STATE_NORMAL, colourFor(true));
 }
@@ -76,7 +87,7 @@ void markWriteButton()
 void clearWriteButtonMarkWidget()
 {
     clearWriteButtonMark();
-    GtkWidget* button = connectedUi().write_button;
+    GtkWidget* button = writeButton();
     if (GtkWidget* label = button ? gtk_bin_get_child(GTK_BIN(button)) : nullptr)
         gtk_widget_modify_fg(label, GTK_STATE_NORMAL, nullptr);
 }

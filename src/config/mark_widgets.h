@@ -29,6 +29,8 @@ bool markRadioGroup(std::span<GtkWidget* const> buttons, int32_t reference);
 int32_t radioGroupValue(std::span<GtkWidget* const> buttons);
 
 // "Write" turns red when any mark finds a difference; only the complete refresh clears it.
+// The session hands the button over when it builds the button area (nullptr when it goes).
+void setWriteButton(GtkWidget* button);
 void markWriteButton();
 void clearWriteButtonMarkWidget();
 

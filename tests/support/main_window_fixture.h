@@ -6,7 +6,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "console/log.h"
-#include "link/connect.h"
+#include "app/session.h"
 #include "link/link.h"
 #include "link/link_state.h"
 #include "sim/sim_control.h"
@@ -22,7 +22,7 @@ protected:
         linkClose();
         simReset();
         setLinkState(Searching);
-        teardownConnectedUi();
+        teardownSession();
         if (!sharedUi().main_window)
             buildMainWindow(nullptr, "");
         clearLog();

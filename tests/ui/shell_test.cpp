@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/connect.h"
 #include "app/menus.h"
 #include "app/window_size.h"
 #include "link/discovery.h"

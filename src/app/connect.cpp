@@ -1,7 +1,9 @@
-#include "link/connect.h"
+#include "app/connect.h"
 
 #include <cstdint>
 
+#include "app/button_area.h"
+#include "app/session.h"
 #include "config/notebook.h"
 #include "config/transfer.h"
 #include "i18n/messages.h"
@@ -17,14 +19,6 @@
 namespace {
 
 constexpr int kReplyAttempts = 99;
-constexpr int kButtonPadding = 3;
-constexpr int kCentringLabelSize = 5;
-
-ConnectedUi& connected()
-{
-    static ConnectedUi ui;
-    return ui;
-}
 
 // Exchanges until a frame with `code` arrives, at most kReplyAttempts times.
 bool awaitReply(uint8_t code)
@@ -62,57 +56,6 @@ void showSerialNumber()
                                                 static_cast<uint32_t>(linkResponse().dataByte(3)) << 24);
     const std::string text = serial == -1 ? std::string() : formatText(msg(DeviceSerialNumber), serial);
     gtk_label_set_text(GTK_LABEL(sharedUi().serial_label), text.c_str());
-}
-
-GtkWidget* addAreaButton(GtkWidget* column, int message)
-{
-    GtkWidget* button = newWideButton(msg(message));
-    gtk_box_pack_start(GTK_BOX(column), button, FALSE, FALSE, kButtonPadding);
-    return button;
-}
-
-GtkWidget* newColumn(GtkWidget* row)
-{
-    GtkWidget* column = gtk_vbox_new(FALSE, 1);
-    gtk_box_pack_start(GTK_BOX(row), column, FALSE, FALSE, 0);
-    return column;
-}
-
-// Four columns of 200x30 buttons, vertically centred between two spacers.
-GtkWidget* buildButtonArea()
-{
-    GtkWidget* row = gtk_hbox_new(FALSE, 1);
-
-    GtkWidget* column1 = newColumn(row);
-    addAreaButton(column1, SignalMonitor);
-    g_signal_connect(addAreaButton(column1, DefaultSettings), "clicked",
-                     G_CALLBACK(+[](GtkButton*, gpointer) { loadConfiguration(LoadMode::Defaults); }), nullptr);
-
-    GtkWidget* column2 = newColumn(row);
-    addAreaButton(column2, AlarmMemory);
-    gtk_box_pack_start(GTK_BOX(column2), newLabel(""), FALSE, FALSE, kButtonPadding);
-
-    GtkWidget* column3 = newColumn(row);
-    addAreaButton(column3, Diagnostics);
-    g_signal_connect(addAreaButton(column3, Read), "clicked",
-                     G_CALLBACK(+[](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); }), nullptr);
-
-    GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule);
-    connected().write_button = addAreaButton(column4, Write);
-    g_signal_connect(connected().write_button, "clicked",
-                     G_CALLBACK(+[](GtkButton*, gpointer) { writeConfiguration(); }), nullptr);
-
-    GtkWidget* area = gtk_vbox_new(FALSE, 0);
-    GtkWidget* top = newLabel("");
-    gtk_widget_set_size_request(top, kCentringLabelSize, kCentringLabelSize);
-    GtkWidget* bottom = newLabel("");
-    gtk_widget_set_size_request(bottom, kCentringLabelSize, kCentringLabelSize);
-    gtk_box_pack_start(GTK_BOX(area), top, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(area), row, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(area), bottom, TRUE, TRUE, 0);
-    gtk_widget_show_all(area);
-    return area;
 }
 
 }  // namespace
@@ -157,11 +100,15 @@ int deviceConnect(GtkWidget* main_box)
 
     showSerialNumber();
 
-    teardownConnectedUi();  // a connection that was cut short may have left one
-    connected().button_area = buildButtonArea();
-    connected().notebook = buildSettingsNotebook();
-    gtk_box_pack_start(GTK_BOX(main_box), connected().notebook, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(main_box), connected().button_area, TRUE, TRUE, 0);
+    teardownSession();  // a connection that was cut short may have left one
+    const ButtonArea buttons = buildButtonArea();
+    ConnectedUi ui;
+    ui.button_area = buttons.area;
+    ui.write_button = buttons.write_button;
+    ui.notebook = buildSettingsNotebook();
+    setConnectedUi(ui);
+    gtk_box_pack_start(GTK_BOX(main_box), ui.notebook, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(main_box), ui.button_area, TRUE, TRUE, 0);
 
     const int height = id.model_code == kModelKv511 ? kScrollerHeightKv511 : kScrollerHeightKv512;
     if (sharedUi().main_scroller)
@@ -170,20 +117,4 @@ int deviceConnect(GtkWidget* main_box)
     setLinkState(Connected);
     loadConfiguration(LoadMode::AfterConnect);
     return 1;
-}
-
-const ConnectedUi& connectedUi()
-{
-    return connected();
-}
-
-void teardownConnectedUi()
-{
-    ConnectedUi& ui = connected();
-    // Destroying the notebook also forgets the page widgets and the vehicle selection.
-    if (ui.notebook)
-        gtk_widget_destroy(ui.notebook);
-    if (ui.button_area)
-        gtk_widget_destroy(ui.button_area);
-    ui = ConnectedUi();
 }

@@ -16,16 +16,6 @@ enum IdentifyResult : int {
 int deviceConnect(GtkWidget* main_box);
 IdentifyResult deviceIdentify();
 
-// The notebook and the button area built on connect; none while not connected.
-struct ConnectedUi {
-    GtkWidget* notebook = nullptr;
-    GtkWidget* button_area = nullptr;
-    GtkWidget* write_button = nullptr;
-};
-const ConnectedUi& connectedUi();
-// Destroys the notebook and the button area.
-void teardownConnectedUi();
-
 constexpr int kScrollerWidth = 990;
 constexpr int kScrollerHeightKv512 = 780;
 constexpr int kScrollerHeightKv511 = 650;
