@@ -1,6 +1,6 @@
 // German UI texts. An empty text is one the language lacks (shown empty);
 // untranslated ids carry the English text.
-// One entry per message id, in id order; slot 231 is always empty.
+// One entry per message id, in id order; slot 231 is always empty; 232 on are our own.
 #include "i18n/catalogue.h"
 
 #include <iterator>
@@ -240,6 +240,8 @@ constexpr const char* kTexts[] = {
     /* 229 AreYouSureToRemoveDevice */ "Are you sure to remove device?",
     /* 230 AreYouSureToRemoveAllDevices */ "Are you sure to remove all devices?",
     /* 231 */ nullptr,
+    /* 232 ConfigurationReadOnlyInPart */ "Die Konfiguration wurde nur teilweise gelesen.\nNicht gelesene Felder werden mit den angezeigten Werten überschrieben.\nTrotzdem schreiben?",
+    /* 233 DevicePermissionDenied */ "Ein Gerät wurde gefunden, kann aber nicht geöffnet werden: keine Berechtigung.\nInstallieren Sie die udev-Regel 70-kvprog.rules und stecken Sie das Gerät neu ein.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -1,5 +1,5 @@
 // English UI texts.
-// One entry per message id, in id order; slot 231 is always empty.
+// One entry per message id, in id order; slot 231 is always empty; 232 on are our own.
 #include "i18n/catalogue.h"
 
 #include <iterator>
@@ -239,6 +239,8 @@ constexpr const char* kTexts[] = {
     /* 229 AreYouSureToRemoveDevice */ "Are you sure to remove device?",
     /* 230 AreYouSureToRemoveAllDevices */ "Are you sure to remove all devices?",
     /* 231 */ nullptr,
+    /* 232 ConfigurationReadOnlyInPart */ "The configuration was read only in part.\nFields that were not read will be overwritten with the values shown.\nWrite anyway?",
+    /* 233 DevicePermissionDenied */ "A device was found but cannot be opened: permission denied.\nInstall the udev rule 70-kvprog.rules and replug the device.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

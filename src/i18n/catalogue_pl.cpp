@@ -1,5 +1,5 @@
 // Polish UI texts.
-// One entry per message id, in id order; slot 231 is always empty.
+// One entry per message id, in id order; slot 231 is always empty; 232 on are our own.
 #include "i18n/catalogue.h"
 
 #include <iterator>
@@ -239,6 +239,8 @@ constexpr const char* kTexts[] = {
     /* 229 AreYouSureToRemoveDevice */ "Czy na pewno usunąć urządzenie?",
     /* 230 AreYouSureToRemoveAllDevices */ "Czy na pewno usunąć wszystkie urządzenia?",
     /* 231 */ nullptr,
+    /* 232 ConfigurationReadOnlyInPart */ "Konfiguracja została odczytana tylko częściowo.\nPola, których nie odczytano, zostaną nadpisane pokazanymi wartościami.\nZapisać mimo to?",
+    /* 233 DevicePermissionDenied */ "Znaleziono urządzenie, ale nie można go otworzyć: brak uprawnień.\nZainstaluj regułę udev 70-kvprog.rules i podłącz urządzenie ponownie.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

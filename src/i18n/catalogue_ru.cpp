@@ -1,6 +1,6 @@
 // Russian UI texts. An empty text is one the language lacks (shown empty);
 // untranslated ids carry the English text.
-// One entry per message id, in id order; slot 231 is always empty.
+// One entry per message id, in id order; slot 231 is always empty; 232 on are our own.
 #include "i18n/catalogue.h"
 
 #include <iterator>
@@ -240,6 +240,8 @@ constexpr const char* kTexts[] = {
     /* 229 AreYouSureToRemoveDevice */ "Are you sure to remove device?",
     /* 230 AreYouSureToRemoveAllDevices */ "Are you sure to remove all devices?",
     /* 231 */ nullptr,
+    /* 232 ConfigurationReadOnlyInPart */ "Конфигурация прочитана лишь частично.\nНепрочитанные поля будут перезаписаны показанными значениями.\nВсё равно записать?",
+    /* 233 DevicePermissionDenied */ "Устройство найдено, но не может быть открыто: нет прав доступа.\nУстановите правило udev 70-kvprog.rules и переподключите устройство.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -234,10 +234,14 @@ enum MessageId : int {
     AreYouSure = 228,
     AreYouSureToRemoveDevice = 229,
     AreYouSureToRemoveAllDevices = 230,
+    // 231 is never used.
+    ConfigurationReadOnlyInPart = 232,
+    DevicePermissionDenied = 233,
 };
 
-// Slots per language table: ids 0-230 hold texts, slot 231 is always empty.
-constexpr int kMessageSlots = 232;
+// Slots per language table: every id holds a text except kUnusedMessageSlot.
+constexpr int kUnusedMessageSlot = 231;
+constexpr int kMessageSlots = 234;
 
 // The current language's text for an id; "" for an id outside 0..kMessageSlots-1
 // and for a text the language lacks (there is no fall-back to English).

@@ -13,7 +13,15 @@
 
 namespace {
 
-constexpr int kTextIds = kMessageSlots - 1;  // ids 0-230 hold texts
+constexpr int kTextIds = kMessageSlots - 1;  // every slot but the unused one
+
+std::vector<int> textIds()
+{
+    std::vector<int> ids;
+    for (int id = 0; id < kMessageSlots; ++id)
+        if (id != kUnusedMessageSlot) ids.push_back(id);
+    return ids;
+}
 
 std::string_view text(int language, int id)
 {
@@ -104,11 +112,11 @@ TEST(Catalogue, EveryTableHasItsEmptyAndEnglishEntries)
         const TableFacts& facts = kFacts[lang];
         SCOPED_TRACE(facts.code);
         ASSERT_STREQ(languageDescriptors()[lang].code, facts.code);
-        EXPECT_EQ(languageDescriptors()[lang].table[kMessageSlots - 1], nullptr) << "slot 231 is never used";
+        EXPECT_EQ(languageDescriptors()[lang].table[kUnusedMessageSlot], nullptr) << "slot 231 is never used";
 
         std::set<int> empty;
         int identical = 0;
-        for (int id = 0; id < kTextIds; ++id) {
+        for (int id : textIds()) {
             ASSERT_NE(languageDescriptors()[lang].table[id], nullptr) << "id " << id;
             if (text(lang, id).empty()) empty.insert(id);
             if (text(lang, id) == text(0, id)) ++identical;
@@ -121,7 +129,7 @@ TEST(Catalogue, EveryTableHasItsEmptyAndEnglishEntries)
 TEST(Catalogue, PolishKeepsEnglishOnlyForImmobiliserAndDeviceNames)
 {
     std::set<int> identical;
-    for (int id = 0; id < kTextIds; ++id) {
+    for (int id : textIds()) {
         if (text(1, id) == text(0, id)) identical.insert(id);
     }
     EXPECT_EQ(identical, (std::set<int>{Immobiliser, DeviceVoranGpsAlarm, DeviceVoranGpsPager, DeviceHeliovardaKv512,
@@ -133,7 +141,7 @@ TEST(Catalogue, PolishKeepsEnglishOnlyForImmobiliserAndDeviceNames)
 TEST(Catalogue, TranslationsHaveTheEnglishConversions)
 {
     for (int lang = 1; lang < kLanguageCount; ++lang) {
-        for (int id = 0; id < kTextIds; ++id) {
+        for (int id : textIds()) {
             if (text(lang, id).empty()) continue;
             EXPECT_EQ(conversions(text(lang, id)), conversions(text(0, id)))
                 << languageDescriptors()[lang].code << " id " << id << ": " << text(lang, id);
@@ -144,7 +152,7 @@ TEST(Catalogue, TranslationsHaveTheEnglishConversions)
 TEST(Catalogue, TextsAreValidUtf8)
 {
     for (int lang = 0; lang < kLanguageCount; ++lang) {
-        for (int id = 0; id < kTextIds; ++id) {
+        for (int id : textIds()) {
             EXPECT_TRUE(isValidUtf8(text(lang, id))) << languageDescriptors()[lang].code << " id " << id;
         }
     }
@@ -194,7 +202,7 @@ TEST(Catalogue, MsgReadsTheCurrentLanguageAndIsEmptyOutsideTheTable)
     argv[2] = "en";
     chooseLanguage(3, argv, "", std::nullopt);
     EXPECT_STREQ(msg(ExtendedData), "Extended data");
-    for (int id : {-1, kMessageSlots - 1, kMessageSlots, INT_MAX, INT_MIN}) EXPECT_STREQ(msg(id), "") << id;
+    for (int id : {-1, kUnusedMessageSlot, kMessageSlots, INT_MAX, INT_MIN}) EXPECT_STREQ(msg(id), "") << id;
 }
 
 }  // namespace
