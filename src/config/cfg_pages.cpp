@@ -295,8 +295,16 @@ void loadConfigurationFrom(const std::string& path)
         showMessage(msg(CannotOpenFile));
         return;
     }
-    for (const CfgLine& line : *lines)
+    std::optional<int32_t> carNumber;
+    for (const CfgLine& line : *lines) {
         applyCfgLine(line);
+        if (const CfgKeyEntry* entry = findCfgKey(line.key); entry && entry->kind == CfgKind::CarNumber)
+            carNumber = cfgReadValue(entry->kind, line.value).number;
+    }
+    // The car number names the vehicle; the "canlevel" line, wherever it
+    // stood, re-selected the first row with that level, which may be another.
+    if (carNumber)
+        selectVehicleOfCarNumber(*carNumber);
     showMessage(msg(ConfigurationReadSuccessfully));
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/blocks.h"
 #include "config/mark_widgets.h"
+#include "config/marks.h"
 #include "config/page_rows.h"
 #include "config/record.h"
 #include "i18n/language.h"
@@ -147,22 +148,50 @@ void showSelectedModel()
     gtk_label_set_text(GTK_LABEL(w.note_label), vehicleNote(*row, currentLanguage()));
 }
 
+namespace {
+
+void showChoice(const VehicleChoice& choice)
+{
+    const VehicleSectionWidgets& w = widgets();
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w.producer_list), choice.found() ? choice.maker : -1);
+    if (!choice.found()) {
+        clearModelList();
+        gtk_label_set_text(GTK_LABEL(w.note_label), "");
+    } else {
+        fillModelList();
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w.model_list), choice.position);
+    }
+}
+
+}  // namespace
+
 void selectVehicle(int canLevel, int carNumber, bool updateEntry)
 {
     const VehicleSectionWidgets& w = widgets();
-    if (const auto choice = beginSelectVehicle(canLevel, carNumber, updateEntry); choice && w.producer_list) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w.producer_list), choice->found() ? choice->maker : -1);
-        if (!choice->found()) {
-            clearModelList();
-            gtk_label_set_text(GTK_LABEL(w.note_label), "");
-        } else {
-            fillModelList();
-            gtk_combo_box_set_active(GTK_COMBO_BOX(w.model_list), choice->position);
-        }
-    }
+    if (const auto choice = beginSelectVehicle(canLevel, carNumber, updateEntry); choice && w.producer_list)
+        showChoice(*choice);
     endSelectVehicle(canLevel);
     if (updateEntry && w.can_level_entry)
         setEntryLevel(canLevel);
+}
+
+void selectVehicleOfCarNumber(int carNumber)
+{
+    const VehicleSectionWidgets& w = widgets();
+    if (!w.producer_list || !w.can_level_entry)
+        return;
+    const int entryLevel = integerValueOfText(gtk_entry_get_text(GTK_ENTRY(w.can_level_entry)));
+    const auto choice = beginSelectVehicle(0, carNumber, false);
+    if (!choice || carNumber == 0 || !choice->found()) {
+        endSelectVehicle(lastAppliedCanLevel());
+        // What the next mark refresh would choose anyway, chosen now.
+        selectVehicle(entryLevel, 0, false);
+        return;
+    }
+    showChoice(*choice);
+    // Many rows share a level with an earlier row: with the entry's level
+    // applied, neither the entry nor the next mark refresh picks that first row.
+    endSelectVehicle(entryLevel);
 }
 
 void onCanLevelEdited()

@@ -31,6 +31,11 @@ void showSelectedModel();
 // Selects the lists for a CAN level and a car number (0 = none); `updateEntry`
 // says whether the CAN level entry is rewritten with the level.
 void selectVehicle(int canLevel, int carNumber, bool updateEntry);
+// A loaded file names its vehicle by car number: selects that row, if a
+// visible row has it, and keeps it whatever level the CAN level entry shows
+// (the entry's level becomes the applied one). Otherwise (0, or a number no
+// visible row has) the entry's level selects as typing it does.
+void selectVehicleOfCarNumber(int carNumber);
 // The CAN level entry changed: re-select by the typed level, then its change mark.
 void onCanLevelEdited();
 // The car number of the selection, or 0 when no producer and model are chosen.

@@ -8,6 +8,7 @@
 #include "config/cfg_pages.h"
 #include "config/checks.h"
 #include "config/transfer.h"
+#include "vehicles/vehicle_section.h"
 #include "support/config_pages_fixture.h"
 #include "support/scratch_folder.h"
 
@@ -216,6 +217,51 @@ TEST_F(CfgPages, BinaryFileChangesOnlyWhatItsLinesName)
     expected[cfgKeyIndex(CfgKey::Siren)] = "1";
     EXPECT_EQ(pageCfgValues(), expected);
 }
+
+// Many rows share their CAN level with an earlier row; a file names its
+// vehicle by car number, and that row must survive the file's "canlevel" line
+// and the mark refresh of the next Write.
+struct FileVehicleCase {
+    const char* name;
+    const char* content;
+    int carNumber;  // the selection after loading and in the device after Write (0: nothing chosen)
+    const char* level;
+};
+
+const FileVehicleCase kFileVehicles[] = {
+    {"FirstRowWithItsLevel", "canlevel=6\r\ncarnumber=514\r\n", 514, "6"},
+    {"LaterRowSharingItsLevel", "canlevel=6\r\ncarnumber=411\r\n", 411, "6"},
+    {"LevelLineAfterTheCarNumber", "carnumber=411\r\ncanlevel=6\r\n", 411, "6"},
+    {"RowChosenThroughItsAlternativeLevel", "canlevel=110\r\ncarnumber=568\r\n", 568, "110"},
+    // Not known before firmware 4.31: the level selects as typing it does, and no row has 171.
+    {"CarNumberHiddenAtThisFirmware", "canlevel=171\r\ncarnumber=1217\r\n", 0, "171"},
+    {"CarNumberZero", "canlevel=6\r\ncarnumber=0\r\n", 514, "6"},
+    {"LevelWithoutCarNumber", "canlevel=6\r\n", 514, "6"},
+};
+
+class CfgFileVehicle : public CfgPages, public ::testing::WithParamInterface<FileVehicleCase> {};
+
+TEST_P(CfgFileVehicle, SurvivesLoadingAndTheNextWrite)
+{
+    const FileVehicleCase& c = GetParam();
+    loadFile("vehicle.cfg", c.content);
+    dismissMessage();
+    EXPECT_EQ(selectedCarNumber(), c.carNumber) << "after loading";
+    EXPECT_EQ(textOf(vehicles().can_level_entry), c.level);
+
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), "Configuration written.");
+    dismissMessage();
+    EXPECT_EQ(selectedCarNumber(), c.carNumber) << "after Write";
+    EXPECT_EQ(textOf(vehicles().can_level_entry), c.level);
+    const std::vector<uint8_t> expected{static_cast<uint8_t>(c.carNumber >> 8), static_cast<uint8_t>(c.carNumber)};
+    EXPECT_EQ(deviceMemory(kGsm2Address + 2, 2), expected);
+    // The device keeps the level less one.
+    EXPECT_EQ(deviceMemory(kMain1Address + 1, 1), std::vector<uint8_t>{static_cast<uint8_t>(std::stoi(c.level) - 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CfgFileVehicle, ::testing::ValuesIn(kFileVehicles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CfgPagesKv511 : public ConfigPagesTest {};
 
