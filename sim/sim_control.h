@@ -117,6 +117,8 @@ void simSetBackToBack(bool on, int device = 0);
 
 // Faults, each applied to the next frames the device sends.
 void simDropFrames(int count, int device = 0);
+// The same after `passed` frames went out as usual.
+void simDropFramesAfter(int passed, int count, int device = 0);
 void simCorruptChecksums(int count, int device = 0);
 void simLowerCaseDigits(int count, int device = 0);
 // Queues a frame text of more than 1007 characters that never ends.
@@ -132,6 +134,8 @@ void simCorruptReadBacks(int count, int device = 0);
 // From the next block write on, the device sends a frame at every poll, without
 // end, until this is switched off (a device stuck sending).
 void simEndlessFramesAfterWrite(bool on, int device = 0);
+// From now on a frame at every poll (a chatty device), until switched off.
+void simFrameAtEveryPoll(bool on, int device = 0);
 
 // What the device saw.
 const std::vector<SimCommand>& simCommands(int device = 0);

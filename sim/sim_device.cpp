@@ -148,7 +148,9 @@ void SimDevice::onPoll()
     while (!pending.empty()) {
         std::string frame = pending.front();
         pending.pop_front();
-        if (dropFrames > 0) {
+        if (framesBeforeDrop > 0) {
+            --framesBeforeDrop;
+        } else if (dropFrames > 0) {
             --dropFrames;
             continue;
         }

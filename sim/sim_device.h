@@ -23,6 +23,7 @@ struct SimDevice {
     bool backToBack = false;
 
     int dropFrames = 0;
+    int framesBeforeDrop = 0;  // frames sent as usual before dropFrames applies
     int corruptChecksums = 0;
     int lowerCaseDigits = 0;
     int wrongEchoes = 0;

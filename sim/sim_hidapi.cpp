@@ -213,12 +213,22 @@ void simQueueTextMessage(const std::string& text, int index)
 void simQueueRawText(const std::string& text, int index) { device(index).pending.push_back(text); }
 void simSetBackToBack(bool on, int index) { device(index).backToBack = on; }
 void simDropFrames(int count, int index) { device(index).dropFrames = count; }
+void simDropFramesAfter(int passed, int count, int index)
+{
+    device(index).framesBeforeDrop = passed;
+    device(index).dropFrames = count;
+}
 void simCorruptChecksums(int count, int index) { device(index).corruptChecksums = count; }
 void simLowerCaseDigits(int count, int index) { device(index).lowerCaseDigits = count; }
 void simQueueOverlongText(int index) { device(index).pending.push_back("!" + std::string(1100, 'A')); }
 void simWrongEchoes(int count, int index) { device(index).wrongEchoes = count; }
 void simWrongLengthEchoes(int count, int index) { device(index).wrongLengthEchoes = count; }
 void simCorruptReadBacks(int count, int index) { device(index).corruptReadBacks = count; }
+
+void simFrameAtEveryPoll(bool on, int index)
+{
+    device(index).sendingEndlessly = on;
+}
 
 void simEndlessFramesAfterWrite(bool on, int index)
 {

@@ -1,6 +1,7 @@
 #include "config/block_transfer.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "link/commands.h"
@@ -52,7 +53,49 @@ bool echoes(const Response& response, const Echo& echo)
     return std::memcmp(response.data(), echo.bytes.data(), echo.length) == 0;
 }
 
+BlockResult failed(BlockFailure failure, uint16_t address)
+{
+    return BlockResult{failure, address};
+}
+
+// A send that failed closed the link; a send refused with the link open cannot
+// happen here, as every request was checked against the frame size first.
+BlockResult sendFailure(uint16_t address)
+{
+    return failed(BlockFailure::LinkLost, address);
+}
+
+// The attempts ran out: the link went, or replies came for another request, or none at all.
+BlockResult exhausted(uint16_t address, bool sawOtherBlockReply)
+{
+    if (!linkIsOpen())
+        return failed(BlockFailure::LinkLost, address);
+    return failed(sawOtherBlockReply ? BlockFailure::EchoMismatch : BlockFailure::NoReply, address);
+}
+
 }  // namespace
+
+const char* blockFailureText(BlockFailure failure)
+{
+    switch (failure) {
+    case BlockFailure::None: return "done";
+    case BlockFailure::Refused: return "request refused, nothing sent";
+    case BlockFailure::LinkLost: return "link lost";
+    case BlockFailure::NoReply: return "no reply";
+    case BlockFailure::EchoMismatch: return "replies did not echo the request";
+    case BlockFailure::ReadBackDiffers: return "read-back differs";
+    case BlockFailure::Undecodable: return "contents not understood";
+    }
+    return "unknown";
+}
+
+std::string describeBlockResult(const BlockResult& result)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "block 0x%04X (%u): %s", result.address, result.address,
+                  blockFailureText(result.failure));
+    return text;
+}
 
 bool writeUsesLongForm(uint16_t address, size_t length, bool longAddressing)
 {
@@ -60,38 +103,43 @@ bool writeUsesLongForm(uint16_t address, size_t length, bool longAddressing)
            static_cast<long long>(address) - kShortWindowBase + static_cast<long long>(length) > kShortWindowSize - 1;
 }
 
-bool readBlock(uint16_t address, size_t length, bool longAddressing, uint8_t* out)
+BlockResult readBlock(uint16_t address, size_t length, bool longAddressing, uint8_t* out)
 {
     Echo echo;
     if (!makeEcho(address, length, longAddressing, echo) || echo.length + length > kMaxFrameData ||
         (out == nullptr && length > 0))
-        return false;
+        return failed(BlockFailure::Refused, address);
     const uint8_t code = longAddressing ? command::ReadBlockLong : command::ReadBlockShort;
     if (!linkSend(code, echo.bytes.data(), echo.length))
-        return false;
+        return sendFailure(address);
 
     const int needed = static_cast<int>(echo.length + length);
+    bool sawOtherBlockReply = false;
     for (int attempt = 0; attempt < kReadBlockAttempts; ++attempt) {
         if (linkExchange() != 1)
             continue;
         const Response& response = linkResponse();
-        if (response.code() != reply::BlockContents || !echoes(response, echo) || response.dataLength() < needed)
+        if (response.code() != reply::BlockContents)
             continue;
+        if (!echoes(response, echo) || response.dataLength() < needed) {
+            sawOtherBlockReply = true;
+            continue;
+        }
         // The block follows the echo: at data offset 2 (short) or 3 (long).
         if (length > 0)
             std::memcpy(out, response.data() + echo.length, length);
-        return true;
+        return BlockResult{BlockFailure::None, address};
     }
-    return false;
+    return exhausted(address, sawOtherBlockReply);
 }
 
-bool writeBlock(const uint8_t* bytes, uint16_t address, size_t length, bool longAddressing)
+BlockResult writeBlock(const uint8_t* bytes, uint16_t address, size_t length, bool longAddressing)
 {
     const bool longForm = writeUsesLongForm(address, length, longAddressing);
     Echo echo;
     if (!makeEcho(address, length, longForm, echo) || echo.length + length > kMaxFrameData ||
         (bytes == nullptr && length > 0))
-        return false;
+        return failed(BlockFailure::Refused, address);
 
     // The payload: the request bytes, then the block.
     std::array<uint8_t, kMaxFrameData> payload{};
@@ -101,25 +149,26 @@ bool writeBlock(const uint8_t* bytes, uint16_t address, size_t length, bool long
     const size_t payloadLength = echo.length + length;
 
     if (!linkSend(longForm ? command::WriteBlockLong : command::WriteBlockShort, payload.data(), payloadLength))
-        return false;
+        return sendFailure(address);
 
-    // Drain: receive until an attempt yields nothing, but not forever.
-    for (int frames = 0; linkExchange() == 1;) {
-        if (++frames > kMaxDrainFrames)
-            return false;
+    // Drain the write's replies: until an attempt yields nothing, or the bound.
+    for (int frames = 0; frames < kMaxDrainFrames && linkExchange() == 1; ++frames) {
     }
 
     // Read back in the same form; the first code-6 reply decides.
     if (!linkSend(longForm ? command::ReadBlockLong : command::ReadBlockShort, echo.bytes.data(), echo.length))
-        return false;
+        return sendFailure(address);
     for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
         if (linkExchange() != 1)
             continue;
         const Response& response = linkResponse();
         if (response.code() != reply::BlockContents)
             continue;
-        return response.dataLength() == static_cast<int>(payloadLength) &&
-               std::memcmp(response.data(), payload.data(), payloadLength) == 0;
+        if (!echoes(response, echo))
+            return failed(BlockFailure::EchoMismatch, address);
+        const bool same = response.dataLength() == static_cast<int>(payloadLength) &&
+                          std::memcmp(response.data(), payload.data(), payloadLength) == 0;
+        return same ? BlockResult{BlockFailure::None, address} : failed(BlockFailure::ReadBackDiffers, address);
     }
-    return false;
+    return exhausted(address, false);
 }

@@ -81,6 +81,12 @@ public:
     bool simPinRowRevealed() const { return simPinRowRevealed_; }
     void revealSimPinRow() { simPinRowRevealed_ = true; }
 
+    // A read stopped part-way: the pages show values the device never sent for
+    // the blocks after it, and a Write would put them over the device's own.
+    // A complete read, the default settings or a complete write clear it.
+    bool shownInPart() const { return shownInPart_; }
+    void setShownInPart(bool inPart) { shownInPart_ = inPart; }
+
     // Takes the reference values of one block's fields from `values`. A write
     // takes the threshold text only when the typed voltage was used, and the
     // numbers as written. KV512-only fields are left alone on other models.
@@ -99,6 +105,7 @@ private:
     std::array<PhoneReference, kPhoneEntryCount> phones_{};
     std::string thresholdText_;
     bool simPinRowRevealed_ = false;
+    bool shownInPart_ = false;
 };
 
 // The one record of this run, shared by the pages, the transfer and the .cfg

@@ -2,31 +2,19 @@
 
 #include <string>
 
-#include "config/block_transfer.h"
 #include "config/checks.h"
+#include "config/configuration_transfer.h"
 #include "config/page_handlers.h"
 #include "config/page_values.h"
 #include "config/page_widgets.h"
 #include "config/record.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/link.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
+#include "ui/shared.h"
 #include "vehicles/vehicle_section.h"
 
 namespace {
-
-// One block from the device, or its default image.
-bool obtainBlock(BlockId block, LoadMode mode, bool longForm, BlockImage& image)
-{
-    if (mode == LoadMode::Defaults) {
-        image = defaultImage(block, longForm);
-        return true;
-    }
-    image = emptyImage(block, longForm);
-    return readBlock(image.address, image.length, longForm, image.bytes.data());
-}
 
 void showCheckFailure(const WriteCheckResult& result)
 {
@@ -72,22 +60,25 @@ void loadConfiguration(LoadMode mode)
     if (!pagesExist())
         return;
     const DeviceVariant variant = connectedVariant();
-    const bool longForm = variant.longAddressing();
     ConfigurationRecord& record = configurationRecord();
     ConfigurationValues values;
-
-    for (BlockId block : kBlockOrder) {
-        BlockImage image;
-        if (!obtainBlock(block, mode, longForm, image) || !decodeBlock(block, image.view(), variant, values)) {
-            showMessage(msg(ConfigurationReadError));
-            return;
-        }
+    const auto showBlock = [&](BlockId block, const ConfigurationValues& taken) {
         // The reference first, so each widget's own handler finds its field unchanged.
-        record.adoptBlock(block, values, variant, ReferenceSource::Loaded);
-        showBlockFields(block, values);
+        record.adoptBlock(block, taken, variant, ReferenceSource::Loaded);
+        showBlockFields(block, taken);
         if (block == BlockId::Gsm2)
-            selectVehicle(values[FieldId::CanLevel], values[FieldId::CarNumber], true);
+            selectVehicle(taken[FieldId::CanLevel], taken[FieldId::CarNumber], true);
+    };
+    const ConfigurationSource source =
+        mode == LoadMode::Defaults ? ConfigurationSource::Defaults : ConfigurationSource::Device;
+    const ConfigurationTransferResult result = readConfiguration(variant, source, values, showBlock);
+    if (!result.ok()) {
+        // What was loaded stays; the rest of the pages is not the device's.
+        record.setShownInPart(true);
+        showMessage(msg(ConfigurationReadError));
+        return;
     }
+    record.setShownInPart(false);
     refreshAllMarks();
 
     if (mode == LoadMode::Read)
@@ -100,10 +91,11 @@ void writeConfiguration()
 {
     if (!pagesExist())
         return;
-    const DeviceVariant variant = connectedVariant();
-    const bool longForm = variant.longAddressing();
     ConfigurationRecord& record = configurationRecord();
+    if (record.shownInPart() && !askQuestion(sharedUi().main_window, msg(ConfigurationReadOnlyInPart)))
+        return;
 
+    const DeviceVariant variant = connectedVariant();
     const WriteCheckInput input = writeCheckInput(variant);
     const WriteCheckResult checked = runWriteChecks(input);
     adoptCheckedValues(checked);
@@ -112,20 +104,16 @@ void writeConfiguration()
         return;
     }
 
-    for (BlockId block : kBlockOrder) {
-        if (block == BlockId::SimPin && !record.simPinRowRevealed())
-            continue;
-        // Each block takes the widgets as they are when it is built.
-        const ConfigurationValues values = valuesToWrite(checked, input.phoneCount);
-        const BlockImage image = encodeBlock(block, values, variant);
-        record.adoptBlock(block, values, variant, ReferenceSource::Written);
-        if (!writeBlock(image.bytes.data(), image.address, image.length, longForm)) {
-            showMessage(msg(WriteError));
-            return;
-        }
+    const ConfigurationValues values = valuesToWrite(checked, input.phoneCount);
+    const ConfigurationTransferResult result = writeConfigurationBlocks(
+        variant, values, record.simPinRowRevealed(), [&](BlockId block, const ConfigurationValues& written) {
+            record.adoptBlock(block, written, variant, ReferenceSource::Written);
+        });
+    if (!result.ok()) {
+        showMessage(msg(WriteError));
+        return;
     }
+    record.setShownInPart(false);
     refreshAllMarks();
-    linkExchange();  // whatever the last write left is of no interest
-    linkSend(command::ConfigurationWriteEnd, nullptr, 0);
     showMessage(msg(ConfigurationWritten));
 }

@@ -230,15 +230,21 @@ TEST_P(BlockWriteTest, NoReadBackReplyFailsAfterItsAttempts)
     EXPECT_EQ(commandCodes(), (std::vector<uint8_t>{kWriteShort, kReadShort}));
 }
 
-TEST_P(BlockWriteTest, ADeviceThatNeverStopsSendingEndsTheDrainAndFailsTheWrite)
+// The drain only throws replies away; a device that always has a frame ready
+// stops it at its bound, and the read-back still proves the block.
+TEST_P(BlockWriteTest, ADeviceThatNeverStopsSendingHasItsWriteProvedByTheReadBack)
 {
     simEndlessFramesAfterWrite(true);
     const BlockLayout phone1 = blockLayout(BlockId::Phone1, longAddressing());
     const Bytes bytes = distinctBytes(phone1.length, 1);
-    EXPECT_FALSE(writeBlock(bytes.data(), phone1.address, phone1.length, longAddressing()));
-    EXPECT_EQ(simPollCount(), kMaxDrainFrames + 1);
-    ASSERT_EQ(simCommands().size(), 1u);  // no read-back
-    EXPECT_EQ(simCommands()[0].code, longAddressing() ? kWriteLong : kWriteShort);
+    const BlockResult result = writeBlock(bytes.data(), phone1.address, phone1.length, longAddressing());
+    EXPECT_TRUE(result.ok()) << describeBlockResult(result);
+    EXPECT_GT(simPollCount(), kMaxDrainFrames);
+    ASSERT_EQ(simCommands().size(), 2u);
+    EXPECT_EQ(simCommands()[1].code, longAddressing() ? kReadLong : kReadShort);
+    Bytes stored(phone1.length);
+    simReadMemory(phone1.address, stored.data(), stored.size());
+    EXPECT_EQ(stored, bytes);
     simEndlessFramesAfterWrite(false);
 }
 
@@ -249,6 +255,50 @@ TEST_P(BlockWriteTest, ADrainOfSeveralFramesEndsAtTheFirstEmptyAttempt)
     const Bytes bytes = distinctBytes(kMain2Length, 4);
     EXPECT_TRUE(writeBlock(bytes.data(), kMain2Address, kMain2Length, longAddressing()));
     EXPECT_EQ(simPollCount(), 5 + 1 + 1 + 1);  // five, the acknowledgement, the empty one, the read-back
+}
+
+// Each way a block can fail says why, with the block's address, so a log
+// line or the command line can tell them apart.
+struct FailureCase {
+    const char* name;
+    bool write;
+    void (*fault)();
+    BlockFailure expected;
+};
+const FailureCase kFailures[] = {
+    {"ReadWithoutReply", false, [] { simDropFrames(kReadBlockAttempts); }, BlockFailure::NoReply},
+    {"ReadAnsweredForAnotherBlock", false, [] { simWrongEchoes(kReadBlockAttempts); }, BlockFailure::EchoMismatch},
+    {"ReadWithTheDeviceGone", false, [] { simUnplug(); }, BlockFailure::LinkLost},
+    {"WriteReadBackDiffers", true, [] { simCorruptReadBacks(1); }, BlockFailure::ReadBackDiffers},
+    {"WriteWithoutReadBack", true, [] { simDropFrames(2); }, BlockFailure::NoReply},
+    {"WriteWithTheDeviceGone", true, [] { simUnplug(); }, BlockFailure::LinkLost},
+    {"WriteUnplugsBeforeTheReadBack", true, [] { simUnplugAfterWrites(3); }, BlockFailure::LinkLost},
+};
+
+class BlockFailureTest : public SimDeviceTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BlockFailureTest, SaysWhyAndWhere)
+{
+    const FailureCase& c = GetParam();
+    c.fault();
+    Bytes buffer = distinctBytes(kGsm2Length, 2);
+    const BlockResult result = c.write ? writeBlock(buffer.data(), kGsm2Address, kGsm2Length, false)
+                                       : readBlock(kGsm2Address, kGsm2Length, false, buffer.data());
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failure, c.expected) << describeBlockResult(result);
+    EXPECT_EQ(result.address, kGsm2Address);
+    EXPECT_NE(describeBlockResult(result).find("0x02C6"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BlockFailureTest, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimDeviceTest, ARefusedBlockSaysSoWithNothingSent)
+{
+    uint8_t buffer[4] = {};
+    const BlockResult result = readBlock(500, 4, false, buffer);  // below the short window
+    EXPECT_EQ(result.failure, BlockFailure::Refused);
+    EXPECT_TRUE(simCommands().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, BlockReadTest, testing::Values(kShortFirmware, kLongFirmware), firmwareName);

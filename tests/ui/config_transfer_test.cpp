@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/block_transfer.h"
 #include "config/page_handlers.h"
 #include "support/config_pages_fixture.h"
 
@@ -421,6 +422,108 @@ TEST_F(ConfigTransfer, AReadWhoseEchoDiffersIsSkippedAndTheLoadStops)
         EXPECT_TRUE(writeLabelRed());
         TearDown();
     }
+}
+
+// A read that stops part-way leaves the pages showing values the device never
+// sent; "Write" asks before it puts them over the device's own.
+std::string questionAsked;
+
+int questionGeneration = 0;
+
+// Answers the next question with Yes or No and keeps its text. An earlier
+// answer still waiting (its question never came) stands down.
+void answerQuestion(bool yes)
+{
+    questionAsked.clear();
+    const int generation = ++questionGeneration;
+    answerWhenShown(
+        [generation]() -> GtkWidget* {
+            GtkWidget* dialog = findToplevel(GTK_TYPE_DIALOG);
+            const bool question =
+                dialog && std::string(gtk_window_get_title(GTK_WINDOW(dialog))) == "Question";
+            return generation == questionGeneration && question ? dialog : nullptr;
+        },
+        [yes](GtkWidget* dialog) {
+            if (GtkWidget* label = findWidget(dialog, GTK_TYPE_LABEL))
+                questionAsked = labelText(label);
+            gtk_button_clicked(GTK_BUTTON(findButton(dialog, yes ? "Yes" : "No")));
+        });
+}
+
+class PartialRead : public ConfigTransfer, public testing::WithParamInterface<int> {
+protected:
+    // Connects, then a "Read" whose block number `failing` (0-based) never comes.
+    void readFailingAt(int failing)
+    {
+        simAddDevice();
+        ASSERT_TRUE(connectNow());
+        simDropFramesAfter(failing, 1);  // the reply to that block
+        click(button("Read"));
+        ASSERT_EQ(messageText(), "Configuration read error.");
+        dismissMessage();
+        simClearTraffic();
+    }
+};
+
+TEST_P(PartialRead, WriteAsksFirstAndNoSendsNothing)
+{
+    readFailingAt(GetParam());
+    answerQuestion(false);
+    click(connectedUi().write_button);
+    EXPECT_NE(questionAsked.find("read only in part"), std::string::npos) << questionAsked;
+    EXPECT_TRUE(exchanges().empty());
+    EXPECT_EQ(messageText(), "");
+
+    answerQuestion(true);
+    click(connectedUi().write_button);
+    EXPECT_FALSE(questionAsked.empty());
+    EXPECT_EQ(messageText(), "Configuration written.");
+    dismissMessage();
+    EXPECT_EQ(exchanges().size(), 2u * 7 + 1);  // seven blocks with their read-backs, then the end
+
+    // What the device holds now is what the pages show: no more question.
+    simClearTraffic();
+    answerQuestion(false);
+    click(connectedUi().write_button);
+    EXPECT_TRUE(questionAsked.empty());
+    EXPECT_EQ(messageText(), "Configuration written.");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlock, PartialRead, testing::Range(0, static_cast<int>(kBlockCount)),
+                         [](const auto& info) { return "Block" + std::to_string(info.param); });
+
+class PartialReadCleared : public PartialRead {};
+
+TEST_P(PartialReadCleared, ByACompleteReadOrTheDefaults)
+{
+    readFailingAt(3);
+    click(button(GetParam() == 0 ? "Read" : "Default settings"));
+    dismissMessage();
+    simClearTraffic();
+    answerQuestion(false);  // should one come, it would otherwise wait for ever
+    click(connectedUi().write_button);
+    EXPECT_TRUE(questionAsked.empty());
+    EXPECT_EQ(messageText(), "Configuration written.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, PartialReadCleared, testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Read" : "DefaultSettings"; });
+
+// A device with a frame ready at every poll: the drain after each write stops
+// at its bound and the read-backs still prove the blocks.
+TEST_F(ConfigTransfer, AChattyDeviceIsReadAndWritten)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectNow());
+    simFrameAtEveryPoll(true);
+    click(button("Read"));
+    EXPECT_EQ(messageText(), "Configuration read successfully.");
+    dismissMessage();
+    choose(list(FieldId::Siren), 0);
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), "Configuration written.");
+    EXPECT_EQ(deviceMemory(524 + 6, 1), Bytes{0});
+    simFrameAtEveryPoll(false);
 }
 
 TEST_F(ConfigTransfer, Kv511WritesItsMissingFieldsAsZero)

@@ -1,0 +1,45 @@
+// The whole configuration between the device and ConfigurationValues: every
+// block in order, read or written through the block transfer. Device I/O with
+// no window: the settings pages and a command line both run these and decide
+// themselves what to show.
+#pragma once
+
+#include <functional>
+
+#include "config/block_transfer.h"
+#include "config/blocks.h"
+#include "config/record.h"
+
+enum class ConfigurationSource {
+    Device,    // every block read from the device
+    Defaults,  // the default images; nothing is sent
+};
+
+struct ConfigurationTransferResult {
+    BlockResult block;                 // the block that failed, or ok
+    BlockId failedBlock = BlockId::Main1;
+    int blocksDone = 0;                // blocks that went through before the failure
+    bool endSent = true;               // writes: the closing command left
+
+    bool ok() const { return block.ok() && endSent; }
+};
+
+// Called after each block is taken in (reads) or before it goes out (writes),
+// with the values as they stand then.
+using BlockStep = std::function<void(BlockId block, const ConfigurationValues& values)>;
+
+// Every block of kBlockOrder from `source` into `values`, in order. Stops at
+// the first block that cannot be read or decoded: `values` then holds what came
+// before it.
+ConfigurationTransferResult readConfiguration(const DeviceVariant& variant, ConfigurationSource source,
+                                              ConfigurationValues& values, const BlockStep& afterBlock = {});
+
+// Every block of kBlockOrder built from `values` and written with its
+// read-back (the SIM PIN block only when includeSimPin), then one discarded
+// receive and the end-of-write command 9. Stops at the first block that fails;
+// the end command goes only after every block went through.
+ConfigurationTransferResult writeConfigurationBlocks(const DeviceVariant& variant, const ConfigurationValues& values,
+                                                     bool includeSimPin, const BlockStep& beforeBlock = {});
+
+// "block 0x02C6 (710): read-back differs", "end of write not sent", or "done".
+std::string describeTransferResult(const ConfigurationTransferResult& result);
