@@ -32,13 +32,28 @@ SignalMonitorState& monitor()
     return state;
 }
 
+// An insensitive button never takes the focus: the room its focus line and
+// padding would keep goes to the name, so that the longest names
+// ("AUX_JOKER_DISARM_RDY") fit 160 pixels in the small font.
+constexpr const char* kIndicatorName = "kvprog-signal-indicator";
+constexpr const char* kIndicatorStyle =
+    "style \"kvprog-signal-indicator\" {\n"
+    "  GtkButton::inner-border = { 0, 0, 0, 0 }\n"
+    "  GtkWidget::focus-line-width = 0\n"
+    "  GtkWidget::focus-padding = 0\n"
+    "}\n"
+    "widget \"*.kvprog-signal-indicator\" style \"kvprog-signal-indicator\"\n";
+
 // Insensitive, so the user cannot press it; its name stays black rather than
 // the greyed text of a disabled button.
 GtkWidget* newIndicator(int signal)
 {
     static const GdkColor kBlack{0, 0, 0, 0};
+    static const bool styled = (gtk_rc_parse_string(kIndicatorStyle), true);
+    (void)styled;
     GtkWidget* indicator = gtk_button_new();
-    GtkWidget* label = newLabel(signalInfo(signal).name);
+    gtk_widget_set_name(indicator, kIndicatorName);
+    GtkWidget* label = newSmallLabel(signalInfo(signal).name);
     gtk_widget_modify_fg(label, GTK_STATE_INSENSITIVE, &kBlack);
     gtk_container_add(GTK_CONTAINER(indicator), label);
     gtk_widget_set_sensitive(indicator, FALSE);
