@@ -44,13 +44,19 @@ constexpr const char* kIndicatorStyle =
     "}\n"
     "widget \"*.kvprog-signal-indicator\" style \"kvprog-signal-indicator\"\n";
 
+void parseIndicatorStyleOnce()
+{
+    static bool parsed = false;
+    if (!parsed)
+        gtk_rc_parse_string(kIndicatorStyle);
+    parsed = true;
+}
+
 // Insensitive, so the user cannot press it; its name stays black rather than
 // the greyed text of a disabled button.
 GtkWidget* newIndicator(int signal)
 {
     static const GdkColor kBlack{0, 0, 0, 0};
-    static const bool styled = (gtk_rc_parse_string(kIndicatorStyle), true);
-    (void)styled;
     GtkWidget* indicator = gtk_button_new();
     gtk_widget_set_name(indicator, kIndicatorName);
     GtkWidget* label = newSmallLabel(signalInfo(signal).name);
@@ -110,6 +116,7 @@ void build()
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
     gtk_window_set_title(GTK_WINDOW(window), msg(SignalMonitor));
+    parseIndicatorStyleOnce();
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
