@@ -14,7 +14,7 @@ namespace {
 void readFrame(const Response& response)
 {
     const size_t length = static_cast<size_t>(response.dataLength());
-    DiagnosticValues values;
+    DiagnosticReadings values;
     if (decodeDiagnostics(response.data(), length, values)) {
         // Any bit pattern, NaN and 3.4e38 included, must format without harm.
         if (coordinateText(values.longitude).empty() || coordinateText(values.latitude).empty() ||

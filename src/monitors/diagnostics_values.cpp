@@ -22,7 +22,7 @@ float littleEndianFloat(const uint8_t* bytes)
     return std::bit_cast<float>(bits);
 }
 
-bool decodeDiagnostics(const uint8_t* data, size_t length, DiagnosticValues& out)
+bool decodeDiagnostics(const uint8_t* data, size_t length, DiagnosticReadings& out)
 {
     if (data == nullptr || length < kDiagnosticsBytes)
         return false;

@@ -12,7 +12,7 @@
 
 constexpr size_t kDiagnosticsBytes = 16;
 
-struct DiagnosticValues {
+struct DiagnosticReadings {
     uint8_t gsmRegistered = 0;
     uint8_t gsmCsq = 0;
     uint8_t gpsHdop = 0;
@@ -26,7 +26,7 @@ float littleEndianFloat(const uint8_t* bytes);
 
 // False (and `out` untouched) when fewer than kDiagnosticsBytes bytes came:
 // a short frame is not read past its end.
-bool decodeDiagnostics(const uint8_t* data, size_t length, DiagnosticValues& out);
+bool decodeDiagnostics(const uint8_t* data, size_t length, DiagnosticReadings& out);
 
 // The good ranges: registered is anything but 0; CSQ above 18 but not 99 (the
 // modem's "not known"); HDOP 1 to 34 (0 means no fix).

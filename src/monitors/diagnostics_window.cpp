@@ -98,7 +98,7 @@ void refreshDiagnostics()
     const Response& response = linkResponse();
     if (!diagnostics().diagnostics_window || response.code() != reply::DiagnosticValues)
         return;
-    DiagnosticValues values;
+    DiagnosticReadings values;
     if (!decodeDiagnostics(response.data(), static_cast<size_t>(response.dataLength()), values))
         return;  // a short frame would be read past its end: keep what is shown
     showRangedValue(Registered, values.gsmRegistered, gsmRegistrationGood(values.gsmRegistered));

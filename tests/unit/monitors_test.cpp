@@ -139,7 +139,7 @@ TEST(DiagnosticFrame, DecodesLittleEndianFloats)
     // 21.0122 = 0x41A818FC, 52.2297 = 0x4250EB36, 12.345 = 0x4145851F
     const uint8_t data[kDiagnosticsBytes] = {1,    23,   9,    0x77, 0xFC, 0x18, 0xA8, 0x41,
                                              0x36, 0xEB, 0x50, 0x42, 0x1F, 0x85, 0x45, 0x41};
-    DiagnosticValues v;
+    DiagnosticReadings v;
     ASSERT_TRUE(decodeDiagnostics(data, sizeof data, v));
     EXPECT_EQ(v.gsmRegistered, 1);
     EXPECT_EQ(v.gsmCsq, 23);
@@ -152,7 +152,7 @@ TEST(DiagnosticFrame, DecodesLittleEndianFloats)
 TEST(DiagnosticFrame, ShortFrameIsNotReadPastItsEnd)
 {
     const uint8_t data[kDiagnosticsBytes] = {1, 23, 9};
-    DiagnosticValues v;
+    DiagnosticReadings v;
     v.gsmCsq = 77;
     EXPECT_FALSE(decodeDiagnostics(data, kDiagnosticsBytes - 1, v));
     EXPECT_FALSE(decodeDiagnostics(nullptr, 0, v));
