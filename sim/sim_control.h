@@ -5,6 +5,7 @@
 // to talk to. Devices are numbered in the order they were added.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -102,7 +103,8 @@ bool simIsOpen(int device = 0);
 
 // Parameter memory.
 // Clears the memory and writes kSimStoredConfiguration into it for the
-// device's current identity (model and firmware). simAddDevice does this.
+// device's current identity (model and firmware), and kSimAlarmCauses.
+// simAddDevice does this.
 void simStoreConfiguration(int device = 0);
 void simReadMemory(int address, uint8_t* out, size_t length, int device = 0);
 void simWriteMemory(int address, const uint8_t* bytes, size_t length, int device = 0);
@@ -144,5 +146,33 @@ int simPollCount(int device = 0);
 const std::vector<std::vector<uint8_t>>& simOutputReports(int device = 0);
 void simClearTraffic(int device = 0);
 
-// A lively device for kvprog-sim: text messages now and then.
+// A lively device for kvprog-sim: text messages now and then, and about once
+// a second signals that move and a diagnostics frame with changed values.
 void simSetLively(bool on, int device = 0);
+
+// Signal status: the device answers 0x08 with code 9 and these 10 bytes
+// (signal n in bit n mod 8 of byte n div 8). A status reply still waiting for
+// a poll is refreshed by the next request rather than queued twice.
+constexpr size_t kSimSignalBytes = 10;
+void simSetSignals(const std::array<uint8_t, kSimSignalBytes>& signals, int device = 0);
+// Off: requests go unanswered.
+void simSetSignalReplies(bool on, int device = 0);
+
+// Diagnostic values, sent as code-15 frames (the floats little-endian).
+struct SimDiagnostics {
+    int gsmRegistered = 1;
+    int gsmCsq = 21;
+    int gpsHdop = 9;
+    float longitude = 21.0122f;
+    float latitude = 52.2297f;
+    float supplyVoltage = 12.6f;
+};
+void simSetDiagnostics(const SimDiagnostics& values, int device = 0);
+// A code-15 frame with the current values every this many polls; 0 = none
+// (a new device sends none unless it is lively).
+void simSendDiagnosticsEvery(int polls, int device = 0);
+
+// Alarm memory: the causes of the last three alarms at parameter address 640;
+// a new device (and simStoreConfiguration) holds these.
+constexpr int kSimAlarmMemoryAddress = 640;
+inline constexpr std::array<uint8_t, 3> kSimAlarmCauses{1, 12, 20};  // FL door, OEM alarm, programmer connected

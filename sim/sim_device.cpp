@@ -135,6 +135,7 @@ void SimDevice::storeConfiguration()
     put(kGsm2At + 4, c.voiceCallAttempts);
 
     putText(kSimPinAt, c.simPin, 4);
+    simStoreAlarmMemory(memory);
 }
 
 void SimDevice::onPoll()
@@ -142,6 +143,7 @@ void SimDevice::onPoll()
     ++polls;
     if (lively)
         liveTick();
+    simMonitorsOnPoll(*this);
     if (sendingEndlessly)
         queueFrame(kEndlessFrameCode, {0x00});
     std::string text;
@@ -224,6 +226,9 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
             writeBlock(data[0] * 256 + data[1], data.data() + 3, data[2]);
         queueFrame(1, {code});
         onBlockWrite();
+        break;
+    case 0x08:  // signal status
+        simAnswerSignalRequest(*this);
         break;
     case 0xFA:  // reset: whatever was waiting is gone
         pending.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/sim_control.h"
+#include "sim/sim_monitors.h"
 
 struct SimDevice {
     SimIdentity identity;
@@ -37,6 +38,7 @@ struct SimDevice {
     std::vector<std::vector<uint8_t>> outputReports;  // every report written, poll included
     int polls = 0;
     bool lively = false;
+    SimMonitors monitors;
 
     // Takes one 9-byte output report. False when the device is gone.
     bool write(const uint8_t* report, size_t length);
@@ -44,7 +46,7 @@ struct SimDevice {
     int read(uint8_t* out, size_t length);
 
     void queueFrame(uint8_t code, const std::vector<uint8_t>& data);
-    // Clears the memory and writes kSimStoredConfiguration for the current identity.
+    // Clears the memory and writes kSimStoredConfiguration for the current identity, and the alarm memory.
     void storeConfiguration();
 
 private:
@@ -56,3 +58,6 @@ private:
     std::string applyFaults(std::string text);
     void liveTick();
 };
+
+// The device of that number (the control API's numbering); aborts for one never added.
+SimDevice& simDeviceAt(int index);

@@ -146,6 +146,11 @@ const wchar_t* HID_API_EXPORT hid_error(hid_device*)
 
 // ---- control ----
 
+SimDevice& simDeviceAt(int index)
+{
+    return device(index);
+}
+
 void simReset()
 {
     registry().devices.clear();

@@ -2,6 +2,9 @@
 
 #include "config/transfer.h"
 #include "i18n/messages.h"
+#include "monitors/alarm_memory_window.h"
+#include "monitors/diagnostics_window.h"
+#include "monitors/signal_monitor.h"
 #include "ui/builders.h"
 
 namespace {
@@ -42,15 +45,15 @@ ButtonArea buildButtonArea()
     GtkWidget* row = gtk_hbox_new(FALSE, 1);
 
     GtkWidget* column1 = newColumn(row);
-    addAreaButton(column1, SignalMonitor);
+    addAreaButton(column1, SignalMonitor, [](GtkButton*, gpointer) { openSignalMonitor(); });
     addAreaButton(column1, DefaultSettings, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Defaults); });
 
     GtkWidget* column2 = newColumn(row);
-    addAreaButton(column2, AlarmMemory);
+    addAreaButton(column2, AlarmMemory, [](GtkButton*, gpointer) { openAlarmMemory(); });
     gtk_box_pack_start(GTK_BOX(column2), newLabel(""), FALSE, FALSE, kButtonPadding);
 
     GtkWidget* column3 = newColumn(row);
-    addAreaButton(column3, Diagnostics);
+    addAreaButton(column3, Diagnostics, [](GtkButton*, gpointer) { openDiagnostics(); });
     addAreaButton(column3, Read, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); });
 
     GtkWidget* column4 = newColumn(row);

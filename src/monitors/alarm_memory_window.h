@@ -1,0 +1,19 @@
+// The alarm memory window: the causes of the device's last three alarms, read
+// every eighth connected pass of the main loop, and "Erase".
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Presents the open window, or builds it when a device is open; else nothing.
+void openAlarmMemory();
+// Shows a reply to the alarm memory read in the response buffer, and sends the
+// read on every eighth call (the count runs from the program's start).
+void refreshAlarmMemory();
+// Writes three zero bytes over the alarm memory; nothing is asked or awaited.
+void eraseAlarmMemory();
+void closeAlarmMemory();
+
+// The window, or none while closed.
+GtkWidget* alarmMemoryWindow();
+// The text of entry 0..2 (top to bottom), or "" while closed.
+const char* alarmMemoryEntryText(int index);

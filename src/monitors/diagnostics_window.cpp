@@ -1,0 +1,121 @@
+#include "monitors/diagnostics_window.h"
+
+#include <array>
+
+#include "app/session.h"
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "monitors/diagnostics_values.h"
+#include "ui/builders.h"
+
+namespace {
+
+constexpr int kDiagnosticsNameWidth = 200;
+
+enum Row : int { Registered, Csq, Hdop, Longitude, Latitude, Voltage, RowCount };
+
+// Fixed English names, the same in every UI language.
+constexpr std::array<const char*, RowCount> kRowNames{
+    "GSM Registered 0/1", "GSM CSQ [20-31 ok]", "GPS HDOP [<35 ok]",
+    "GPS longitude",      "GPS latitude",       "Supply voltage",
+};
+
+struct DiagnosticsState {
+    GtkWidget* diagnostics_window = nullptr;
+    std::array<NameValueRow, RowCount> rows{};
+};
+
+DiagnosticsState& diagnostics()
+{
+    static DiagnosticsState state;
+    return state;
+}
+
+void showValue(Row row, const std::string& text)
+{
+    gtk_entry_buffer_set_text(diagnostics().rows[row].value, text.c_str(), -1);
+}
+
+void showRangedValue(Row row, uint8_t value, bool good)
+{
+    static const GdkColor kGood{0, 0, 65535, 0};
+    static const GdkColor kBad{0, 65535, 0, 0};
+    showValue(row, diagnosticByteText(value));
+    gtk_widget_modify_base(diagnostics().rows[row].valueEntry, GTK_STATE_NORMAL, good ? &kGood : &kBad);
+}
+
+// However the window goes (its frame, the session's teardown), the state and
+// the session forget it here.
+void onDestroy(GtkWidget*, gpointer)
+{
+    diagnostics() = DiagnosticsState();
+    sessionWindowClosed(SessionWindow::Diagnostics);
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+{
+    closeDiagnostics();
+    return TRUE;  // already destroyed
+}
+
+void build()
+{
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
+    gtk_window_set_title(GTK_WINDOW(window), msg(Diagnostics));
+
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    setRowNameWidth(kDiagnosticsNameWidth);
+    DiagnosticsState& state = diagnostics();
+    for (int row = 0; row < RowCount; ++row)
+        state.rows[static_cast<size_t>(row)] = addNameValueRow(column, kRowNames[static_cast<size_t>(row)]);
+    state.diagnostics_window = window;
+
+    // Connected once the rows exist, so a destroy always finds them.
+    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
+    gtk_widget_show_all(window);
+    sessionWindowOpened(SessionWindow::Diagnostics, refreshDiagnostics, closeDiagnostics);
+}
+
+}  // namespace
+
+void openDiagnostics()
+{
+    if (GtkWidget* window = diagnostics().diagnostics_window) {
+        gtk_window_present(GTK_WINDOW(window));
+        return;
+    }
+    if (linkIsOpen())
+        build();
+}
+
+void refreshDiagnostics()
+{
+    const Response& response = linkResponse();
+    if (!diagnostics().diagnostics_window || response.code() != reply::DiagnosticValues)
+        return;
+    DiagnosticReadings values;
+    if (!decodeDiagnostics(response.data(), static_cast<size_t>(response.dataLength()), values))
+        return;  // a short frame would be read past its end: keep what is shown
+    showRangedValue(Registered, values.gsmRegistered, gsmRegistrationGood(values.gsmRegistered));
+    showRangedValue(Csq, values.gsmCsq, gsmCsqGood(values.gsmCsq));
+    showRangedValue(Hdop, values.gpsHdop, gpsHdopGood(values.gpsHdop));
+    showValue(Longitude, coordinateText(values.longitude));
+    showValue(Latitude, coordinateText(values.latitude));
+    showValue(Voltage, voltageText(values.supplyVoltage));
+}
+
+void closeDiagnostics()
+{
+    if (GtkWidget* window = diagnostics().diagnostics_window)
+        gtk_widget_destroy(window);
+}
+
+GtkWidget* diagnosticsWindow()
+{
+    return diagnostics().diagnostics_window;
+}

@@ -1,0 +1,177 @@
+#include "monitors/signal_monitor.h"
+
+#include <array>
+
+#include "app/session.h"
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "monitors/signal_table.h"
+#include "ui/builders.h"
+
+namespace {
+
+constexpr int kGridColumns = 5;
+constexpr int kGridRows = 8;
+constexpr int kSignalsPerGrid = kGridColumns * kGridRows;
+static_assert(2 * kSignalsPerGrid == kSignalCount, "two grids hold every signal");
+constexpr int kIndicatorWidth = 160;
+constexpr int kIndicatorHeight = 25;
+constexpr int kColumnSpacing = 3;
+constexpr int kSeparatorSize = 10;
+constexpr uint8_t kStatusRequest[] = {0x00};
+
+struct SignalMonitorState {
+    GtkWidget* signal_window = nullptr;
+    std::array<GtkWidget*, kSignalCount> signal_indicators{};
+};
+
+SignalMonitorState& monitor()
+{
+    static SignalMonitorState state;
+    return state;
+}
+
+// An insensitive button never takes the focus: the room its focus line and
+// padding would keep goes to the name, so that the longest names
+// ("AUX_JOKER_DISARM_RDY") fit 160 pixels in the small font.
+constexpr const char* kIndicatorName = "kvprog-signal-indicator";
+constexpr const char* kIndicatorStyle =
+    "style \"kvprog-signal-indicator\" {\n"
+    "  GtkButton::inner-border = { 0, 0, 0, 0 }\n"
+    "  GtkWidget::focus-line-width = 0\n"
+    "  GtkWidget::focus-padding = 0\n"
+    "}\n"
+    "widget \"*.kvprog-signal-indicator\" style \"kvprog-signal-indicator\"\n";
+
+void parseIndicatorStyleOnce()
+{
+    static bool parsed = false;
+    if (!parsed)
+        gtk_rc_parse_string(kIndicatorStyle);
+    parsed = true;
+}
+
+// Insensitive, so the user cannot press it; its name stays black rather than
+// the greyed text of a disabled button.
+GtkWidget* newIndicator(int signal)
+{
+    static const GdkColor kBlack{0, 0, 0, 0};
+    GtkWidget* indicator = gtk_button_new();
+    gtk_widget_set_name(indicator, kIndicatorName);
+    GtkWidget* label = newSmallLabel(signalInfo(signal).name);
+    gtk_widget_modify_fg(label, GTK_STATE_INSENSITIVE, &kBlack);
+    gtk_container_add(GTK_CONTAINER(indicator), label);
+    gtk_widget_set_sensitive(indicator, FALSE);
+    gtk_widget_set_size_request(indicator, kIndicatorWidth, kIndicatorHeight);
+    return indicator;
+}
+
+// Five columns of eight: column i, row j shows signal base + 8i + j.
+GtkWidget* newGrid(int base)
+{
+    GtkWidget* grid = gtk_hbox_new(FALSE, kColumnSpacing);
+    for (int i = 0; i < kGridColumns; ++i) {
+        GtkWidget* column = gtk_vbox_new(FALSE, 0);
+        for (int j = 0; j < kGridRows; ++j) {
+            const int signal = base + kGridRows * i + j;
+            GtkWidget* indicator = newIndicator(signal);
+            monitor().signal_indicators[static_cast<size_t>(signal)] = indicator;
+            gtk_box_pack_start(GTK_BOX(column), indicator, FALSE, FALSE, 1);
+        }
+        gtk_box_pack_start(GTK_BOX(grid), column, FALSE, FALSE, 0);
+    }
+    return grid;
+}
+
+void paint(const uint8_t* status)
+{
+    for (int signal = 0; signal < kSignalCount; ++signal) {
+        GtkWidget* indicator = monitor().signal_indicators[static_cast<size_t>(signal)];
+        if (signalBitSet(status, signal)) {
+            const Colour16 colour = widenColour(signalInfo(signal).colour);
+            const GdkColor background{0, colour.red, colour.green, colour.blue};
+            gtk_widget_modify_bg(indicator, GTK_STATE_INSENSITIVE, &background);
+        } else {
+            gtk_widget_modify_bg(indicator, GTK_STATE_INSENSITIVE, nullptr);
+        }
+    }
+}
+
+void onDestroy(GtkWidget*, gpointer)
+{
+    monitor() = SignalMonitorState();
+    sessionWindowClosed(SessionWindow::SignalMonitor);
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+{
+    closeSignalMonitor();
+    return TRUE;  // already destroyed
+}
+
+void build()
+{
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
+    gtk_window_set_title(GTK_WINDOW(window), msg(SignalMonitor));
+    parseIndicatorStyleOnce();
+
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    gtk_box_pack_start(GTK_BOX(column), newGrid(0), FALSE, FALSE, 1);
+    GtkWidget* separator = gtk_hbox_new(FALSE, 0);
+    gtk_widget_set_size_request(separator, kSeparatorSize, kSeparatorSize);
+    gtk_box_pack_start(GTK_BOX(column), separator, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), newGrid(kSignalsPerGrid), FALSE, FALSE, 1);
+    monitor().signal_window = window;
+
+    // Connected once the indicators exist, so a destroy always finds them.
+    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
+    gtk_widget_show_all(window);
+    sessionWindowOpened(SessionWindow::SignalMonitor, refreshSignalMonitor, closeSignalMonitor);
+}
+
+}  // namespace
+
+void openSignalMonitor()
+{
+    if (GtkWidget* window = monitor().signal_window) {
+        gtk_window_present(GTK_WINDOW(window));
+        return;
+    }
+    if (linkIsOpen())
+        build();
+}
+
+void refreshSignalMonitor()
+{
+    if (!monitor().signal_window)
+        return;
+    const Response& response = linkResponse();
+    // A reply shorter than the 80 bits is not read past its end: the indicators keep their colours.
+    if (response.code() == reply::SignalStatus && response.dataLength() >= static_cast<int>(kSignalStatusBytes))
+        paint(response.data());
+    // Asked on every pass whatever came: the reply arrives in a later pass.
+    linkSend(command::SignalStatusRequest, kStatusRequest, sizeof kStatusRequest);
+}
+
+void closeSignalMonitor()
+{
+    if (GtkWidget* window = monitor().signal_window)
+        gtk_widget_destroy(window);
+}
+
+GtkWidget* signalMonitorWindow()
+{
+    return monitor().signal_window;
+}
+
+GtkWidget* signalIndicator(int signal)
+{
+    if (signal < 0 || signal >= kSignalCount)
+        return nullptr;
+    return monitor().signal_indicators[static_cast<size_t>(signal)];
+}

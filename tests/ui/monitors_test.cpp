@@ -1,0 +1,517 @@
+// The live monitors against the simulated device: the diagnostics window, the
+// signal monitor and the alarm memory, opened from the button area, refreshed
+// by the main loop and closed with the device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitors/alarm_memory_window.h"
+#include "monitors/diagnostics_window.h"
+#include "monitors/signal_monitor.h"
+#include "sim/sim_monitors.h"
+#include "support/main_window_fixture.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr uint8_t kSignalRequest = 0x08;
+constexpr uint8_t kShortRead = 0x05;
+constexpr uint8_t kShortWrite = 0x06;
+
+struct Rgb {
+    uint16_t red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::optional<Rgb> modifiedBase(GtkWidget* widget)
+{
+    GtkRcStyle* style = gtk_widget_get_modifier_style(widget);
+    if (!(style->color_flags[GTK_STATE_NORMAL] & GTK_RC_BASE))
+        return std::nullopt;
+    const GdkColor& c = style->base[GTK_STATE_NORMAL];
+    return Rgb{c.red, c.green, c.blue};
+}
+
+std::optional<Rgb> insensitiveBackground(GtkWidget* widget)
+{
+    GtkRcStyle* style = gtk_widget_get_modifier_style(widget);
+    if (!(style->color_flags[GTK_STATE_INSENSITIVE] & GTK_RC_BG))
+        return std::nullopt;
+    const GdkColor& c = style->bg[GTK_STATE_INSENSITIVE];
+    return Rgb{c.red, c.green, c.blue};
+}
+
+constexpr Rgb kGreen{0, 65535, 0};
+constexpr Rgb kRed{65535, 0, 0};
+
+std::vector<GtkWidget*> children(GtkWidget* container)
+{
+    std::vector<GtkWidget*> found;
+    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+    for (GList* item = list; item; item = item->next)
+        found.push_back(GTK_WIDGET(item->data));
+    g_list_free(list);
+    return found;
+}
+
+std::string entryText(GtkWidget* entry)
+{
+    return gtk_entry_get_text(GTK_ENTRY(entry));
+}
+
+// Windows of the toplevel kind (the pages' combo boxes keep popup windows too).
+int toplevelCount()
+{
+    int count = 0;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* item = list; item; item = item->next)
+        if (gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL)
+            ++count;
+    g_list_free(list);
+    return count;
+}
+
+std::vector<SimCommand> commandsWithCode(uint8_t code)
+{
+    std::vector<SimCommand> found;
+    for (const SimCommand& c : simCommands())
+        if (c.code == code)
+            found.push_back(c);
+    return found;
+}
+
+class MonitorsTest : public MainWindowTest {
+protected:
+    void connect(const SimIdentity& identity = SimIdentity())
+    {
+        simAddDevice(identity);
+        ASSERT_TRUE(connectDevice());
+    }
+
+    static void press(const char* label)
+    {
+        GtkWidget* button = findButton(connectedUi().button_area, label);
+        ASSERT_NE(button, nullptr) << label;
+        gtk_button_clicked(GTK_BUTTON(button));
+    }
+
+    // The six rows of the diagnostics window: {name entry, value entry}.
+    static std::vector<std::pair<GtkWidget*, GtkWidget*>> diagnosticsRows()
+    {
+        std::vector<std::pair<GtkWidget*, GtkWidget*>> rows;
+        GtkWidget* column = gtk_bin_get_child(GTK_BIN(diagnosticsWindow()));
+        for (GtkWidget* row : children(column)) {
+            const std::vector<GtkWidget*> cells = children(row);
+            rows.emplace_back(cells.at(0), cells.at(1));
+        }
+        return rows;
+    }
+};
+
+// ---- diagnostics ----
+
+TEST_F(MonitorsTest, DiagnosticsRowsHaveTheirFixedNames)
+{
+    connect();
+    press("Diagnostics");
+    ASSERT_NE(diagnosticsWindow(), nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(diagnosticsWindow())), "Diagnostics");
+    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(diagnosticsWindow())));
+    const std::vector<std::string> expected{"GSM Registered 0/1", "GSM CSQ [20-31 ok]", "GPS HDOP [<35 ok]",
+                                            "GPS longitude",      "GPS latitude",       "Supply voltage"};
+    const auto rows = diagnosticsRows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entryText(rows[i].first), expected[i]);
+        int width = 0, height = 0;
+        requestedSize(rows[i].first, width, height);
+        EXPECT_EQ(width, 200);
+        requestedSize(rows[i].second, width, height);
+        EXPECT_EQ(width, 230);
+        EXPECT_EQ(entryText(rows[i].second), "");  // nothing until a code-15 frame
+    }
+}
+
+struct DiagnosticsCase {
+    const char* what;
+    SimDiagnostics values;
+    std::array<const char*, 6> texts;
+    std::array<Rgb, 3> colours;
+};
+
+TEST_F(MonitorsTest, DiagnosticsShowEachFrameWithItsColours)
+{
+    const DiagnosticsCase cases[] = {
+        {"all good, CSQ 19, HDOP 34",
+         {1, 19, 34, 21.0122f, 52.2297f, 12.345f},
+         {"1", "19", "34", "21.012199", "52.229698", "12.35"},
+         {kGreen, kGreen, kGreen}},
+        {"not registered, CSQ 18, HDOP 0",
+         {0, 18, 0, -3.5f, 0.0f, 9.999f},
+         {"0", "18", "0", "-3.500000", "0.000000", "10.00"},
+         {kRed, kRed, kRed}},
+        {"CSQ 99 unknown, HDOP 35",
+         {1, 99, 35, 0.0f, 0.0f, 14.4f},
+         {"1", "99", "35", "0.000000", "0.000000", "14.40"},
+         {kGreen, kRed, kRed}},
+    };
+    connect();
+    press("Diagnostics");
+    simSendDiagnosticsEvery(1);
+    for (const DiagnosticsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        simSetDiagnostics(c.values);
+        const auto rows = diagnosticsRows();
+        ASSERT_TRUE(runPassesUntil([&] { return entryText(rows[5].second) == c.texts[5]; }, 10));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(entryText(rows[i].second), c.texts[i]) << "row " << i;
+        for (size_t i = 0; i < c.colours.size(); ++i)
+            EXPECT_EQ(modifiedBase(rows[i].second), c.colours[i]) << "row " << i;
+        for (size_t i = 3; i < rows.size(); ++i)
+            EXPECT_EQ(modifiedBase(rows[i].second), std::nullopt) << "row " << i;
+    }
+}
+
+TEST_F(MonitorsTest, DiagnosticsKeepTheirValuesThroughOtherAndShortFrames)
+{
+    connect();
+    press("Diagnostics");
+    simSetDiagnostics({1, 25, 7, 1.0f, 2.0f, 12.0f});
+    simSendDiagnosticsEvery(1);
+    const auto rows = diagnosticsRows();
+    ASSERT_TRUE(runPassesUntil([&] { return entryText(rows[1].second) == "25"; }, 10));
+    simSendDiagnosticsEvery(0);
+    runPasses(3);
+
+    std::vector<uint8_t> cut = simDiagnosticsData({0, 5, 50, 9.0f, 9.0f, 9.0f});
+    cut.pop_back();  // 15 bytes: the voltage is not all there
+    simQueueFrame(15, cut);
+    simQueueFrame(9, std::vector<uint8_t>(10, 0xFF));
+    simQueueFrame(6, {0x80, 0x03, 1, 2, 3});
+    runPasses(6);
+    EXPECT_EQ(entryText(rows[0].second), "1");
+    EXPECT_EQ(entryText(rows[1].second), "25");
+    EXPECT_EQ(entryText(rows[5].second), "12.00");
+    EXPECT_EQ(modifiedBase(rows[1].second), kGreen);
+    // It sends nothing of its own.
+    EXPECT_TRUE(commandsWithCode(kSignalRequest).empty());
+}
+
+TEST(SimDiagnostics, FloatsGoOutLittleEndian)
+{
+    // Pinned bytes: the program's decoder is checked against the same figures.
+    const std::vector<uint8_t> data = simDiagnosticsData({1, 23, 9, 21.0122f, 52.2297f, 12.345f});
+    const std::vector<uint8_t> expected{1,    23,   9,    0,    0xFC, 0x18, 0xA8, 0x41,
+                                        0x36, 0xEB, 0x50, 0x42, 0x1F, 0x85, 0x45, 0x41};
+    EXPECT_EQ(data, expected);
+}
+
+// ---- signal monitor ----
+
+TEST_F(MonitorsTest, SignalMonitorHasTwoGridsOfFiveColumnsOfEight)
+{
+    connect();
+    press("Signal monitor");
+    ASSERT_NE(signalMonitorWindow(), nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(signalMonitorWindow())), "Signal monitor");
+    for (int signal = 0; signal < 80; ++signal) {
+        SCOPED_TRACE(signal);
+        GtkWidget* indicator = signalIndicator(signal);
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_FALSE(gtk_widget_is_sensitive(indicator));
+        int width = 0, height = 0;
+        requestedSize(indicator, width, height);
+        EXPECT_EQ(width, 160);
+        EXPECT_EQ(height, 25);
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(indicator));
+        GtkRcStyle* labelStyle = gtk_widget_get_modifier_style(label);
+        EXPECT_TRUE(labelStyle->color_flags[GTK_STATE_INSENSITIVE] & GTK_RC_FG);
+        EXPECT_EQ(labelStyle->fg[GTK_STATE_INSENSITIVE].red | labelStyle->fg[GTK_STATE_INSENSITIVE].green |
+                      labelStyle->fg[GTK_STATE_INSENSITIVE].blue,
+                  0);
+        // Column i of a grid holds eight consecutive signals, row j the j-th of them.
+        const int inGrid = signal % 40;
+        GtkWidget* column = gtk_widget_get_parent(indicator);
+        GtkWidget* grid = gtk_widget_get_parent(column);
+        EXPECT_EQ(children(column).at(static_cast<size_t>(inGrid % 8)), indicator);
+        EXPECT_EQ(children(grid).at(static_cast<size_t>(inGrid / 8)), column);
+        EXPECT_EQ(children(grid).size(), 5u);
+        EXPECT_EQ(grid == gtk_widget_get_parent(gtk_widget_get_parent(signalIndicator(0))), signal < 40);
+    }
+    EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(0)))), "LOCK");
+    EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(25)))), "");
+    EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(79)))), "STATUS2-");
+}
+
+TEST_F(MonitorsTest, SignalMonitorPaintsSetBitsAndClearsTheRest)
+{
+    connect();
+    simSetSignals({0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x80});
+    press("Signal monitor");
+    ASSERT_TRUE(runPassesUntil([] { return insensitiveBackground(signalIndicator(0)).has_value(); }, 10));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(0)), (Rgb{0xCDCD, 0, 0}));       // LOCK
+    EXPECT_EQ(insensitiveBackground(signalIndicator(79)), (Rgb{0x1E1E, 0x9090, 0xFFFF}));  // STATUS2-
+    for (int signal = 1; signal < 79; ++signal)
+        EXPECT_EQ(insensitiveBackground(signalIndicator(signal)), std::nullopt) << signal;
+
+    // Signal 25 has no name: its empty indicator is coloured all the same.
+    simSetSignals({0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(runPassesUntil([] { return insensitiveBackground(signalIndicator(25)).has_value(); }, 10));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(25)), (Rgb{0, 0, 0}));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(0)), std::nullopt);
+    EXPECT_EQ(insensitiveBackground(signalIndicator(79)), std::nullopt);
+
+    // No replies, a short status and other frames leave the colours as they are.
+    simSetSignalReplies(false);
+    runPasses(3);
+    simQueueFrame(9, {0xFF, 0xFF, 0xFF});
+    simQueueFrame(15, simDiagnosticsData({}));
+    runPasses(4);
+    EXPECT_EQ(insensitiveBackground(signalIndicator(25)), (Rgb{0, 0, 0}));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(0)), std::nullopt);
+}
+
+TEST_F(MonitorsTest, SignalRequestGoesOutOnEveryPassEvenWithoutReplies)
+{
+    connect();
+    simSetSignalReplies(false);
+    press("Signal monitor");
+    simClearTraffic();
+    runPasses(10);
+    const std::vector<SimCommand> requests = commandsWithCode(kSignalRequest);
+    EXPECT_EQ(requests.size(), 10u);
+    for (const SimCommand& c : requests)
+        EXPECT_EQ(c.data, std::vector<uint8_t>{0x00});
+    EXPECT_EQ(simPollCount(), 10);
+}
+
+// ---- alarm memory ----
+
+TEST_F(MonitorsTest, AlarmMemoryLayout)
+{
+    connect();
+    press("Alarm memory");
+    GtkWidget* window = alarmMemoryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Alarm memory");
+    EXPECT_NE(findButton(window, "Erase"), nullptr);
+    int entries = 0;
+    std::vector<GtkWidget*> stack{window};
+    while (!stack.empty()) {
+        GtkWidget* w = stack.back();
+        stack.pop_back();
+        if (GTK_IS_ENTRY(w)) {
+            ++entries;
+            int width = 0, height = 0;
+            requestedSize(w, width, height);
+            EXPECT_EQ(width, 350);
+            EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(w)));
+        } else if (GTK_IS_CONTAINER(w)) {
+            for (GtkWidget* child : children(w))
+                stack.push_back(child);
+        }
+    }
+    EXPECT_EQ(entries, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(alarmMemoryEntryText(i), "") << "empty until the first reply";
+}
+
+TEST_F(MonitorsTest, AlarmMemoryShowsTheCausesTheDeviceHolds)
+{
+    struct Case {
+        std::array<uint8_t, 3> causes;
+        std::array<const char*, 3> texts;
+    };
+    const Case cases[] = {
+        {{1, 12, 20}, {"FL door", "OEM alarm", "programmer connected"}},
+        {{1, 0, 20}, {"FL door", "---", "programmer connected"}},
+        {{21, 2, 255}, {"Alarm no 21", "FR door", "Alarm no 255"}},
+    };
+    connect();
+    press("Alarm memory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[0]);
+        simWriteMemory(kSimAlarmMemoryAddress, c.causes.data(), c.causes.size());
+        ASSERT_TRUE(runPassesUntil([&] { return std::string(alarmMemoryEntryText(1)) == c.texts[1]; }, 20));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_STREQ(alarmMemoryEntryText(i), c.texts[static_cast<size_t>(i)]);
+    }
+}
+
+TEST_F(MonitorsTest, AlarmMemoryReadsEveryEighthPassInTheShortFormOnAnyFirmware)
+{
+    for (const int minor : {28, 29}) {
+        SCOPED_TRACE(minor);
+        SetUp();
+        SimIdentity identity;
+        identity.firmwareMinor = minor;
+        connect(identity);
+        press("Alarm memory");
+        simClearTraffic();
+        runPasses(16);
+        const std::vector<SimCommand> reads = commandsWithCode(kShortRead);
+        ASSERT_EQ(reads.size(), 2u);
+        for (const SimCommand& c : reads)
+            EXPECT_EQ(c.data, (std::vector<uint8_t>{0x80, 0x03}));
+        EXPECT_TRUE(commandsWithCode(0x11).empty());
+        TearDown();
+    }
+}
+
+TEST_F(MonitorsTest, AlarmPollCountGoesOnAcrossClosingAndOpening)
+{
+    connect();
+    press("Alarm memory");
+    simClearTraffic();
+    ASSERT_TRUE(runPassesUntil([] { return !commandsWithCode(kShortRead).empty(); }, 9));
+    runPasses(3);  // four refreshes since the read
+    closeAlarmMemory();
+    press("Alarm memory");
+    simClearTraffic();
+    runPasses(4);
+    EXPECT_TRUE(commandsWithCode(kShortRead).empty()) << "the count was not reset";
+    runPasses(1);
+    EXPECT_EQ(commandsWithCode(kShortRead).size(), 1u);
+}
+
+TEST_F(MonitorsTest, EraseWritesThreeZerosWithoutAskingAndTheNextReadShowsThem)
+{
+    connect();
+    press("Alarm memory");
+    ASSERT_TRUE(runPassesUntil([] { return std::string(alarmMemoryEntryText(0)) == "FL door"; }, 20));
+    GtkWidget* messageBefore = messageBoxWindow();
+    const int windowsBefore = toplevelCount();
+    simClearTraffic();
+
+    gtk_button_clicked(GTK_BUTTON(findButton(alarmMemoryWindow(), "Erase")));
+    const std::vector<SimCommand> writes = commandsWithCode(kShortWrite);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].data, (std::vector<uint8_t>{0x80, 0x03, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(simPollCount(), 0) << "no reply is awaited";
+    EXPECT_EQ(messageBoxWindow(), messageBefore);
+    EXPECT_EQ(toplevelCount(), windowsBefore);
+    uint8_t stored[3] = {9, 9, 9};
+    simReadMemory(kSimAlarmMemoryAddress, stored, sizeof stored);
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 3), (std::vector<uint8_t>{0, 0, 0}));
+
+    ASSERT_TRUE(runPassesUntil([] { return std::string(alarmMemoryEntryText(0)) == "---"; }, 20));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(alarmMemoryEntryText(i), "---");
+}
+
+// ---- the three together ----
+
+struct MonitorWindow {
+    const char* button;
+    GtkWidget* (*window)();
+    void (*open)();
+    SessionWindow slot;
+};
+const MonitorWindow kMonitors[] = {
+    {"Signal monitor", signalMonitorWindow, openSignalMonitor, SessionWindow::SignalMonitor},
+    {"Diagnostics", diagnosticsWindow, openDiagnostics, SessionWindow::Diagnostics},
+    {"Alarm memory", alarmMemoryWindow, openAlarmMemory, SessionWindow::AlarmMemory},
+};
+
+TEST_F(MonitorsTest, OpeningAgainPresentsTheSameWindow)
+{
+    connect();
+    for (const MonitorWindow& m : kMonitors) {
+        SCOPED_TRACE(m.button);
+        press(m.button);
+        GtkWidget* first = m.window();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(sessionWindowOpen(m.slot));
+        const int windows = toplevelCount();
+        press(m.button);
+        EXPECT_EQ(m.window(), first);
+        EXPECT_EQ(toplevelCount(), windows);
+    }
+}
+
+TEST_F(MonitorsTest, NoWindowWithoutADevice)
+{
+    connect();
+    linkClose();
+    const int windows = toplevelCount();
+    for (const MonitorWindow& m : kMonitors) {
+        SCOPED_TRACE(m.button);
+        m.open();
+        EXPECT_EQ(m.window(), nullptr);
+        EXPECT_FALSE(sessionWindowOpen(m.slot));
+    }
+    EXPECT_EQ(toplevelCount(), windows);
+}
+
+TEST_F(MonitorsTest, ClosingByTheFrameLeavesTheSession)
+{
+    connect();
+    for (const MonitorWindow& m : kMonitors) {
+        SCOPED_TRACE(m.button);
+        press(m.button);
+        ASSERT_NE(m.window(), nullptr);
+        closeByFrame(m.window());
+        EXPECT_EQ(m.window(), nullptr);
+        EXPECT_FALSE(sessionWindowOpen(m.slot));
+    }
+    simClearTraffic();
+    runPasses(9);
+    EXPECT_TRUE(commandsWithCode(kSignalRequest).empty());
+    EXPECT_TRUE(commandsWithCode(kShortRead).empty());
+}
+
+TEST_F(MonitorsTest, AllThreeRefreshInTheLoopsOrderAndCloseWhenTheDeviceGoes)
+{
+    connect();
+    const int windowsBefore = toplevelCount();
+    for (const MonitorWindow& m : kMonitors)
+        press(m.button);
+    EXPECT_EQ(toplevelCount(), windowsBefore + 3);
+
+    simClearTraffic();
+    runPasses(8);
+    // The pass that reads the alarm memory asks for the signals first.
+    const std::vector<SimCommand>& sent = simCommands();
+    const auto read = std::find_if(sent.begin(), sent.end(), [](const SimCommand& c) { return c.code == kShortRead; });
+    ASSERT_NE(read, sent.end());
+    ASSERT_NE(read, sent.begin());
+    EXPECT_EQ(std::prev(read)->code, kSignalRequest);
+
+    simUnplug();
+    ASSERT_TRUE(runPassesUntil([] { return linkState() == Searching; }, 5));
+    for (const MonitorWindow& m : kMonitors) {
+        SCOPED_TRACE(m.button);
+        EXPECT_EQ(m.window(), nullptr);
+        EXPECT_FALSE(sessionWindowOpen(m.slot));
+    }
+    EXPECT_EQ(toplevelCount(), windowsBefore);
+    EXPECT_EQ(labelText(sharedUi().status_label), "Searching for device...");
+}
+
+TEST_F(MonitorsTest, LivelyDeviceMovesTheMonitors)
+{
+    simAddDevice();
+    simSetLively(true);
+    ASSERT_TRUE(connectDevice());
+    press("Diagnostics");
+    press("Signal monitor");
+    const auto rows = diagnosticsRows();
+    const auto litSignals = [] {
+        std::vector<int> lit;
+        for (int signal = 0; signal < 80; ++signal)
+            if (insensitiveBackground(signalIndicator(signal)))
+                lit.push_back(signal);
+        return lit;
+    };
+    ASSERT_TRUE(runPassesUntil([&] { return !entryText(rows[5].second).empty() && !litSignals().empty(); }, 100));
+    const std::string csq = entryText(rows[1].second);
+    const std::vector<int> lit = litSignals();
+    EXPECT_TRUE(runPassesUntil([&] { return entryText(rows[1].second) != csq && litSignals() != lit; }, 200));
+}
+
+}  // namespace
