@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/sim_control.h"
+#include "sim/sim_radio.h"
 
 struct SimDevice {
     SimIdentity identity;
@@ -36,6 +37,7 @@ struct SimDevice {
     std::vector<std::vector<uint8_t>> outputReports;  // every report written, poll included
     int polls = 0;
     bool lively = false;
+    SimRadio radio;  // the 1-Wire bus and the radio module
 
     // Takes one 9-byte output report. False when the device is gone.
     bool write(const uint8_t* report, size_t length);
@@ -55,3 +57,6 @@ private:
     std::string applyFaults(std::string text);
     void liveTick();
 };
+
+// The device with this number (the control functions of each feature reach it here).
+SimDevice& simDeviceAt(int index);

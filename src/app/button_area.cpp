@@ -2,6 +2,7 @@
 
 #include "config/transfer.h"
 #include "i18n/messages.h"
+#include "radio/detection.h"
 #include "ui/builders.h"
 
 namespace {
@@ -54,7 +55,7 @@ ButtonArea buildButtonArea()
     addAreaButton(column3, Read, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); });
 
     GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule);
+    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { detectRadioModule(); });
     built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) { writeConfiguration(); });
 
     built.area = gtk_vbox_new(FALSE, 0);
