@@ -144,7 +144,7 @@ void SimBleModule::takeLine(const std::string& line)
         --badCrc;
         check[1] = check[1] == '0' ? '1' : '0';
     }
-    outbox = out + check + "\n";
+    outbox += out + check + "\n";  // after anything the program has not fetched yet
 }
 
 // ---- RF module ----
@@ -289,6 +289,7 @@ void simRadioPressRemote(int remote, bool joker, int device)
 
 void simRadioEraseAfter(int commands, int device) { simDeviceAt(device).radio.rf.eraseAfter = commands; }
 int simRadioTaughtCount(int device) { return simDeviceAt(device).radio.rf.taught; }
+int simRadioPendingReports(int device) { return static_cast<int>(simDeviceAt(device).radio.rf.heard.size()); }
 
 const std::vector<std::string>& simModuleLines(int device) { return simDeviceAt(device).radio.ble.lines; }
 void simSetModuleVersion(const std::string& version, int device) { simDeviceAt(device).radio.ble.version = version; }

@@ -37,6 +37,8 @@ void simRadioPressRemote(int remote, bool joker = false, int device = 0);
 // 0 = never.
 void simRadioEraseAfter(int commands, int device = 0);
 int simRadioTaughtCount(int device = 0);
+// Raw reports (simRadioHear) not yet sent in answer to a radio link command.
+int simRadioPendingReports(int device = 0);
 
 // BLE module application: the tunnel's text lines.
 // Lines the module received (with their CRC and line feed).
