@@ -212,6 +212,8 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
                 reply.insert(reply.end(), rom.begin(), rom.end());
                 reply.insert(reply.end(), kUnusedRecordBytes, 0);
             }
+            const size_t cut = std::min(static_cast<size_t>(truncateScans), reply.size() - 2);
+            reply.resize(reply.size() - cut);
         }
         replies.push_back({kCodeGeneric, reply});
         return true;
@@ -273,6 +275,7 @@ void simFitModule(SimModuleKind kind, const SimRomId& id, int device)
 
 void simSetOtherBusDevices(const std::vector<SimRomId>& ids, int device) { simDeviceAt(device).radio.otherBusDevices = ids; }
 void simEmptyBusScans(int count, int device) { simDeviceAt(device).radio.emptyScans = count; }
+void simTruncateBusScans(int bytes, int device) { simDeviceAt(device).radio.truncateScans = bytes; }
 void simAnswerServiceMode(bool on, int device) { simDeviceAt(device).radio.answersServiceMode = on; }
 bool simRadioSuspended(int device) { return simDeviceAt(device).radio.suspended; }
 

@@ -70,6 +70,7 @@ struct SimRadio {
     bool suspended = false;
     bool answersServiceMode = true;
     int emptyScans = 0;
+    int truncateScans = 0;
     SimRfModule rf;
     SimBleModule ble;
 

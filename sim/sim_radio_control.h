@@ -19,6 +19,8 @@ void simFitModule(SimModuleKind kind, const SimRomId& id, int device = 0);
 void simSetOtherBusDevices(const std::vector<SimRomId>& ids, int device = 0);
 // The next bus scans answer with no record at all (the bus still being searched).
 void simEmptyBusScans(int count, int device = 0);
+// Bus scan replies lose this many bytes at their end (a record cut short).
+void simTruncateBusScans(int bytes, int device = 0);
 // Whether the device answers the radio service mode request.
 void simAnswerServiceMode(bool on, int device = 0);
 // True while the radio's normal work is suspended (service mode 0x00, until
