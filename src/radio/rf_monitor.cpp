@@ -39,7 +39,12 @@ RfMonitorState& monitor()
 
 void setIndicatorText(const std::string& text)
 {
-    gtk_button_set_label(GTK_BUTTON(monitor().widgets.indicator), text.c_str());
+    GtkWidget* indicator = monitor().widgets.indicator;
+    gtk_button_set_label(GTK_BUTTON(indicator), text.c_str());
+    // The title and the remote heard read as one centred block.
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(indicator));
+    if (GTK_IS_LABEL(label))
+        gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
 }
 
 void setHighlight(bool on)
@@ -182,6 +187,7 @@ void openRfMonitor()
     gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
     w.indicator = packed(column, gtk_button_new_with_label(msg(RfModuleMonitor)), true);
     gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
+    setIndicatorText(msg(RfModuleMonitor));
     packed(column, gap(), false, 0);
 
     // Connected once the widgets exist: a handler may touch any of them.
