@@ -1,7 +1,5 @@
 #include "radio/detection.h"
 
-#include <cstdio>
-
 #include "app/session.h"
 #include "config/block_transfer.h"
 #include "config/blocks.h"

@@ -115,13 +115,14 @@ TEST(TunnelReply, AcceptsOnlyAWellFormedLastLine)
     const ReplyCase cases[] = {
         {"payload at offset 4, CRC and line feed cut", good, true, "01e02.1.7"},
         {"empty payload", line("01e0"), true, "01e0"},
+        {"fixed bytes", "01e0xC4\n", true, "01e0x"},
         {"any status but 6", line("01e9x"), true, "01e9x"},
         {"judged by the second line", line("01e6") + good, true, "01e02.1.7"},
         {"a bad second line refuses a good first", good + line("01e6"), false, ""},
         {"text after the last line feed ignored", good + "01e0zz", true, "01e02.1.7"},
         {"no line feed", "01e02.1.7" + hex(crcOf("01e02.1.7")), false, ""},
         {"CRC differs", "01e02.1.700\n", false, ""},
-        {"lower-case CRC digits", "01e0" + std::string("cd") + "\n", false, ""},
+        {"lower-case CRC digits", "01e0xc4\n", false, ""},  // upper case "C4" is right
         {"echo of another command", line("02e02.1.7"), false, ""},
         {"no e", line("01x02.1.7"), false, ""},
         {"status 6", line("01e6"), false, ""},
