@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        simAddDevice();
+        simAddDevice(identity());
         simFitModule(SimModuleKind::Rf, kFittedModule);
         simSetOtherBusDevices({kTemperatureSensor});
         simRadioEraseAfter(0);
@@ -29,6 +29,8 @@ protected:
         dismissMessage();
         simClearTraffic();
     }
+
+    virtual SimIdentity identity() const { return SimIdentity(); }
 
     static void storeId(const SimRomId& id) { simWriteMemory(kOnewireIdAt, id.data(), id.size()); }
     static SimRomId storedId()

@@ -54,6 +54,34 @@ TEST_F(RadioDetection, ReplacedModuleIsRecordedAndAnnouncedBeforeItsWindow)
     EXPECT_EQ(labelText(rfMonitorWidgets().id_label), onewireIdText(replacement));
 }
 
+// Above firmware 4.28 the ID is read with long addressing and still written
+// in the short form, as its block lies low in the window at 512.
+class RadioDetectionLongAddressing : public RadioWindowTest {
+protected:
+    SimIdentity identity() const override
+    {
+        SimIdentity id;
+        id.firmwareMinor = 29;
+        return id;
+    }
+};
+
+TEST_F(RadioDetectionLongAddressing, ReplacedModuleIsRecorded)
+{
+    const SimRomId replacement = simRomId(0xA0, 0x0000ABCDEF01);
+    simFitModule(SimModuleKind::Rf, replacement);
+    answerWhenShown(messageBoxWindow, [](GtkWidget* box) { gtk_button_clicked(GTK_BUTTON(findButton(box, "OK"))); });
+    pressModuleButton();
+
+    EXPECT_EQ(storedId(), replacement);
+    EXPECT_TRUE(rfMonitorOpen());
+    const auto reads = sent(0x11);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.front(), (std::vector<uint8_t>{0x02, 0x64, 0x08}));
+    ASSERT_EQ(sent(0x06).size(), 1u);
+    EXPECT_EQ(sent(0x06)[0].at(0), 100);  // 612 - 512
+}
+
 TEST_F(RadioDetection, PressingAgainOnlyRaisesTheOpenMonitor)
 {
     pressModuleButton();
