@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_radio_control.h"  // the 1-Wire bus and the radio module
+
 struct SimIdentity {
     int model = 512;          // identity response, little-endian 16 bits
     int firmwareMajor = 4;

@@ -185,6 +185,12 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
         queueFrame(8, {static_cast<uint8_t>(identity.model & 0xFF), static_cast<uint8_t>(identity.model >> 8),
                        static_cast<uint8_t>(identity.firmwareMajor), static_cast<uint8_t>(identity.firmwareMinor)});
     };
+    std::vector<SimFrame> radioReplies;
+    if (radio.onCommand(code, data, radioReplies)) {
+        for (const SimFrame& frame : radioReplies)
+            queueFrame(frame.code, frame.data);
+        return;
+    }
     switch (code) {
     case 0x01:  // probe
         if (identity.probeAnswersCode7)
@@ -282,6 +288,7 @@ void SimDevice::liveTick()
 {
     static const char* const kMessages[] = {"GSM: registered, CSQ 21\n", "GPS: fix, 7 satellites\n",
                                             "Supply 12.6V\n"};
+    radio.liveTick(polls);
     // Roughly every ten seconds at the main loop's pace.
     if (polls % 400 == 0) {
         const std::string text = kMessages[(polls / 400) % 3];

@@ -9,6 +9,7 @@
 
 #include "sim/sim_control.h"
 #include "sim/sim_monitors.h"
+#include "sim/sim_radio.h"
 
 struct SimDevice {
     SimIdentity identity;
@@ -39,6 +40,7 @@ struct SimDevice {
     int polls = 0;
     bool lively = false;
     SimMonitors monitors;
+    SimRadio radio;  // the 1-Wire bus and the radio module
 
     // Takes one 9-byte output report. False when the device is gone.
     bool write(const uint8_t* report, size_t length);
@@ -59,5 +61,6 @@ private:
     void liveTick();
 };
 
-// The device of that number (the control API's numbering); aborts for one never added.
+// The device of that number (the control API's numbering), through which each
+// feature's control functions reach it; aborts for one never added.
 SimDevice& simDeviceAt(int index);

@@ -51,6 +51,21 @@ int envInt(const char* name, int fallback)
     return value && *value ? std::atoi(value) : fallback;
 }
 
+// KVSIM_RADIO=rf (the default), ble or none; a temperature sensor shares the bus.
+void fitDefaultRadio(SimDevice& sim)
+{
+    const char* value = std::getenv("KVSIM_RADIO");
+    const std::string kind = value ? value : "rf";
+    sim.radio.otherBusDevices = {simRomId(0x28, 0x0000031A7B22)};
+    sim.radio.rf.holdReports = 8;
+    sim.radio.rf.eraseAfter = 12;
+    if (kind == "rf")
+        sim.radio.kind = SimModuleKind::Rf;
+    else if (kind == "ble")
+        sim.radio.kind = SimModuleKind::Ble;
+    sim.radio.id = simRomId(sim.radio.kind == SimModuleKind::Ble ? 0xA1 : 0xA0, 0x00000B5E3C91);
+}
+
 // kvprog-sim without a test in charge: one lively KV512, shaped by KVSIM_* variables.
 void addDefaultDevice()
 {
@@ -63,6 +78,7 @@ void addDefaultDevice()
     identity.serial = envInt("KVSIM_SERIAL", identity.serial);
     const int index = simAddDevice(identity);
     device(index).lively = true;
+    fitDefaultRadio(device(index));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
+#include "radio/detection.h"
 #include "ui/builders.h"
 
 namespace {
@@ -57,7 +58,7 @@ ButtonArea buildButtonArea()
     addAreaButton(column3, Read, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); });
 
     GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule);
+    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { detectRadioModule(); });
     built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) { writeConfiguration(); });
 
     built.area = gtk_vbox_new(FALSE, 0);

@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/link_state.h"
 #include "platform/clock.h"
+#include "radio/detection.h"
 #include "ui/dialogs.h"
 #include "ui/shared.h"
 
@@ -105,8 +106,10 @@ void mainLoopPass()
         break;
     case Connected:
         refreshSessionWindows();
-        if (loop().radio_reopen_request)
+        if (loop().radio_reopen_request) {
             loop().radio_reopen_request = false;
+            detectRadioModule();
+        }
         break;
     }
 

@@ -1,0 +1,217 @@
+#include "radio/rf_monitor.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/session.h"
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "platform/clock.h"
+#include "radio/detection.h"
+#include "radio/rf_report.h"
+#include "ui/builders.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kPadding = 5;
+constexpr int kIndicatorSize = 120;
+constexpr int kPassesPerCommand = 4;
+constexpr unsigned kAfterCommandMs = 50;
+constexpr uint8_t kClosing = 0x01;
+const GdkColor kRed{0, 0xFFFF, 0, 0};
+
+struct RfMonitorState {
+    RfMonitorWidgets widgets;
+    RfMode mode = RfMode::Monitoring;
+    int remote_number = 1;
+    unsigned passes = 0;  // never reset: the command rhythm runs on across openings
+};
+
+RfMonitorState& monitor()
+{
+    static RfMonitorState state;
+    return state;
+}
+
+void setIndicatorText(const std::string& text)
+{
+    GtkWidget* indicator = monitor().widgets.indicator;
+    gtk_button_set_label(GTK_BUTTON(indicator), text.c_str());
+    // The title and the remote heard read as one centred block.
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(indicator));
+    if (GTK_IS_LABEL(label))
+        gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+}
+
+void setHighlight(bool on)
+{
+    static const GtkStateType kStates[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT};
+    for (GtkStateType state : kStates)
+        gtk_widget_modify_bg(monitor().widgets.indicator, state, on ? &kRed : nullptr);
+}
+
+void sendRadioLink(uint8_t mode, uint8_t second, const OnewireId& id)
+{
+    const RadioLinkCommand bytes = radioLinkCommand(mode, second, id);
+    linkSend(command::RadioLink, bytes.data(), bytes.size());
+}
+
+// A second press of the save button (reading "End of programming" or
+// "Cancel") ends the run; otherwise a run in `mode` starts.
+void switchMode(RfMode mode)
+{
+    RfMonitorState& m = monitor();
+    RfMonitorWidgets& w = m.widgets;
+    if (m.mode != RfMode::Monitoring) {
+        gtk_widget_show(w.erase_button);
+        gtk_widget_hide(w.status_label);
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(SaveRemoteTransmitters));
+        m.mode = RfMode::Monitoring;
+    } else {
+        m.mode = mode;
+        gtk_widget_hide(w.erase_button);
+        gtk_widget_show(w.status_label);
+        const bool saving = mode == RfMode::Saving;
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(saving ? EndOfProgramming : Cancel));
+        if (saving) {
+            m.remote_number = 1;
+            gtk_label_set_text(GTK_LABEL(w.status_label),
+                               formatText(msg(PressLockUnlockOfRemoteN), m.remote_number).c_str());
+        } else {
+            gtk_label_set_text(GTK_LABEL(w.status_label), msg(PressLockUnlockOfRemote));
+        }
+    }
+    setIndicatorText(msg(RfModuleMonitor));
+}
+
+void refreshRfMonitor()
+{
+    RfMonitorState& m = monitor();
+    if (m.passes++ % kPassesPerCommand == 0) {
+        sendRadioLink(rfModeByte(m.mode, m.remote_number), 0x00, onewireId());
+        platformSleepMilliseconds(kAfterCommandMs);
+    }
+
+    const Response& frame = linkResponse();
+    const std::optional<RfReport> report = rfReport(frame);
+    if (!report)
+        return;
+    std::printf("CMDBUF %02X %02X %02X %02X\n", frame.code(), report->d, report->kind, report->detail);
+    std::fflush(stdout);
+
+    std::string text = msg(RfModuleMonitor);
+    const RfReportOutcome outcome = judgeRfReport(m.mode, *report);
+    if (outcome.accepted) {
+        ++m.remote_number;
+        gtk_label_set_text(GTK_LABEL(m.widgets.status_label),
+                           formatText(msg(PressLockUnlockOfRemoteN), m.remote_number).c_str());
+    }
+    if (outcome.eraseDone) {
+        showMessage(msg(AllRemoteTransmittersErased));
+        switchMode(RfMode::Saving);
+    }
+    if (outcome.heard) {
+        text += outcome.joker ? std::string("\nJOKER") : formatText(msg(RemoteNumber), outcome.remote);
+        if (outcome.showText)
+            setIndicatorText(text);
+    }
+    setHighlight(outcome.highlight);
+}
+
+void closeRfMonitor()
+{
+    RfMonitorWidgets& w = monitor().widgets;
+    GtkWidget* window = w.window;
+    w = RfMonitorWidgets();
+    sessionWindowClosed(SessionWindow::RfMonitor);
+    if (window)
+        gtk_widget_destroy(window);
+    linkExchange();  // whatever the radio said last is stale
+    sendRadioLink(kRfMonitoring, kClosing, kNoModuleId);
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+{
+    closeRfMonitor();
+    return TRUE;  // already destroyed
+}
+
+GtkWidget* packed(GtkWidget* box, GtkWidget* widget, bool fill = false, int padding = kPadding)
+{
+    gtk_box_pack_start(GTK_BOX(box), widget, fill, fill, static_cast<guint>(padding));
+    return widget;
+}
+
+GtkWidget* gap()
+{
+    GtkWidget* label = gtk_label_new("");
+    gtk_widget_set_size_request(label, -1, kMargin);
+    return label;
+}
+
+}  // namespace
+
+void openRfMonitor()
+{
+    if (rfMonitorOpen()) {
+        raiseRfMonitor();
+        return;
+    }
+    RfMonitorState& m = monitor();
+    m.mode = RfMode::Monitoring;
+    RfMonitorWidgets& w = m.widgets;
+
+    w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(w.window), msg(RfModuleMonitor));
+    gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER_ALWAYS);
+    g_signal_connect(w.window, "delete-event", G_CALLBACK(onDelete), nullptr);
+
+    GtkWidget* margins = gtk_alignment_new(0.5f, 0.5f, 1.0f, 1.0f);
+    gtk_alignment_set_padding(GTK_ALIGNMENT(margins), 0, 0, kMargin, kMargin);
+    gtk_container_add(GTK_CONTAINER(w.window), margins);
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(margins), column);
+
+    packed(column, gap(), false, 0);
+    packed(column, gtk_label_new("Onewire ID:"), false, 0);
+    w.id_label = packed(column, gtk_label_new(onewireIdText(onewireId()).c_str()), false, 0);
+    packed(column, gap(), false, 0);
+    w.save_button = packed(column, gtk_button_new_with_label(msg(SaveRemoteTransmitters)));
+    w.erase_button = packed(column, gtk_button_new_with_label(msg(EraseRemoteTransmitters)));
+    w.status_label = packed(column, gtk_label_new(""));
+    gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
+    w.indicator = packed(column, gtk_button_new_with_label(msg(RfModuleMonitor)), true);
+    gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
+    setIndicatorText(msg(RfModuleMonitor));
+    packed(column, gap(), false, 0);
+
+    // Connected once the widgets exist: a handler may touch any of them.
+    g_signal_connect(w.save_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { switchMode(RfMode::Saving); }),
+                     nullptr);
+    g_signal_connect(w.erase_button, "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer) { switchMode(RfMode::Erasing); }), nullptr);
+
+    gtk_widget_show_all(w.window);
+    sessionWindowOpened(SessionWindow::RfMonitor, refreshRfMonitor, closeRfMonitor);
+}
+
+bool rfMonitorOpen()
+{
+    return monitor().widgets.window != nullptr;
+}
+
+void raiseRfMonitor()
+{
+    if (GtkWidget* window = monitor().widgets.window)
+        gtk_window_present(GTK_WINDOW(window));
+}
+
+const RfMonitorWidgets& rfMonitorWidgets()
+{
+    return monitor().widgets;
+}

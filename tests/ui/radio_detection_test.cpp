@@ -1,0 +1,173 @@
+// "RF/BLE module" against the simulated 1-Wire bus: which module is found, what
+// is recorded at 612 and shown, which window opens, and that every way out
+// without a window resumes the radio.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_loop.h"
+#include "radio/radio_module.h"
+#include "support/radio_fixture.h"
+
+namespace {
+
+using RadioDetection = RadioWindowTest;
+
+TEST_F(RadioDetection, StoredModuleOpensTheMonitorWithoutAMessage)
+{
+    simEmptyBusScans(3);  // the unit is still searching its bus at first
+    pressModuleButton();
+
+    ASSERT_TRUE(rfMonitorOpen());
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_EQ(labelText(rfMonitorWidgets().id_label).substr(0, 14), "A0913C5E0B0000");
+    EXPECT_EQ(labelText(rfMonitorWidgets().id_label), onewireIdText(kFittedModule));
+    EXPECT_EQ(storedId(), kFittedModule);
+    EXPECT_TRUE(sent(0x06).empty() && sent(0x12).empty()) << "nothing written";
+    EXPECT_EQ(sent(0x82).front(), (std::vector<uint8_t>{0x30, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(sent(0x80).size(), 4u);
+    EXPECT_EQ(sent(0x85), (std::vector<std::vector<uint8_t>>{{0x00}})) << "the radio stays suspended";
+    EXPECT_TRUE(simRadioSuspended());
+    EXPECT_TRUE(sessionWindowOpen(SessionWindow::RfMonitor));
+}
+
+TEST_F(RadioDetection, ReplacedModuleIsRecordedAndAnnouncedBeforeItsWindow)
+{
+    const SimRomId replacement = simRomId(0xA0, 0x000012345678);
+    simFitModule(SimModuleKind::Rf, replacement);
+    std::string shown;
+    SimRomId storedWhenShown{};
+    bool monitorWhenShown = true;
+    answerWhenShown(messageBoxWindow, [&](GtkWidget* box) {
+        shown = messageText();
+        storedWhenShown = storedId();
+        monitorWhenShown = rfMonitorOpen();
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
+    });
+    pressModuleButton();  // waits inside until the message is dismissed
+
+    EXPECT_EQ(shown, "New radio configured\nOnewire ID: " + onewireIdText(replacement));
+    EXPECT_EQ(storedWhenShown, replacement);
+    EXPECT_FALSE(monitorWhenShown);
+    EXPECT_TRUE(rfMonitorOpen());
+    EXPECT_EQ(onewireId(), replacement);
+    EXPECT_EQ(labelText(rfMonitorWidgets().id_label), onewireIdText(replacement));
+}
+
+// Above firmware 4.28 the ID is read with long addressing and still written
+// in the short form, as its block lies low in the window at 512.
+class RadioDetectionLongAddressing : public RadioWindowTest {
+protected:
+    SimIdentity identity() const override
+    {
+        SimIdentity id;
+        id.firmwareMinor = 29;
+        return id;
+    }
+};
+
+TEST_F(RadioDetectionLongAddressing, ReplacedModuleIsRecorded)
+{
+    const SimRomId replacement = simRomId(0xA0, 0x0000ABCDEF01);
+    simFitModule(SimModuleKind::Rf, replacement);
+    answerWhenShown(messageBoxWindow, [](GtkWidget* box) { gtk_button_clicked(GTK_BUTTON(findButton(box, "OK"))); });
+    pressModuleButton();
+
+    EXPECT_EQ(storedId(), replacement);
+    EXPECT_TRUE(rfMonitorOpen());
+    const auto reads = sent(0x11);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.front(), (std::vector<uint8_t>{0x02, 0x64, 0x08}));
+    ASSERT_EQ(sent(0x06).size(), 1u);
+    EXPECT_EQ(sent(0x06)[0].at(0), 100);  // 612 - 512
+}
+
+TEST_F(RadioDetection, PressingAgainOnlyRaisesTheOpenMonitor)
+{
+    pressModuleButton();
+    ASSERT_TRUE(rfMonitorOpen());
+    GtkWidget* window = rfMonitorWidgets().window;
+    simClearTraffic();
+    pressModuleButton();
+    EXPECT_TRUE(simCommands().empty());
+    EXPECT_EQ(rfMonitorWidgets().window, window);
+}
+
+struct FailureCase {
+    const char* name;
+    void (*inject)();
+    const char* message;  // "" for none
+};
+
+TEST_F(RadioDetection, EveryFailureResumesTheRadio)
+{
+    const FailureCase cases[] = {
+        {"no module on the bus", [] { simFitModule(SimModuleKind::None, SimRomId{}); },
+         "Locking/RF module not present"},
+        // The last record cut short: the module's whole ID without the rest
+        // of its record, or only its family code before the checksum.
+        {"a module record cut after its ID", [] { simTruncateBusScans(4); }, "Locking/RF module not present"},
+        {"a module record cut after its family code", [] { simTruncateBusScans(11); },
+         "Locking/RF module not present"},
+        {"no answer to service mode", [] { simAnswerServiceMode(false); }, ""},
+        {"the stored ID unreadable", [] { simWrongEchoes(1000); }, "Configuration read error."},
+        {"the new ID not written",
+         [] {
+             simFitModule(SimModuleKind::Rf, simRomId(0xA0, 0x77));
+             simCorruptReadBacks(1000);
+         },
+         "EEPROM write error."},
+        {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
+         ""},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (std::string(c.name).find("BLE") != std::string::npos)
+            storeId(simRomId(0xA1, 0x42));
+        c.inject();
+        pressModuleButton();
+        EXPECT_FALSE(rfMonitorOpen());
+        EXPECT_EQ(messageBoxOpen() ? messageText() : std::string(), c.message);
+        expectRadioResumed();
+        dismissMessage();
+        TearDown();
+    }
+}
+
+TEST_F(RadioDetection, AnEmptyBusIsScanned200Times)
+{
+    simFitModule(SimModuleKind::None, SimRomId{});
+    simSetOtherBusDevices({});
+    simEmptyBusScans(1000);
+    pressModuleButton();
+    EXPECT_EQ(messageText(), "Locking/RF module not present");
+    EXPECT_EQ(sent(0x80).size(), 200u);
+    expectRadioResumed();
+}
+
+TEST_F(RadioDetection, ReopenRequestRunsDetectionOnTheNextConnectedPass)
+{
+    requestRadioReopen();
+    runPasses(1);
+    EXPECT_TRUE(rfMonitorOpen());
+    simClearTraffic();
+    runPasses(1);
+    EXPECT_TRUE(sent(0x85).empty()) << "the request is cleared";
+}
+
+TEST_F(RadioDetection, DeviceGoneDuringTheScanStopsQuietly)
+{
+    simFitModule(SimModuleKind::None, SimRomId{});
+    simEmptyBusScans(1000);
+    // The service mode, its answer, the ID read, the radio link command, then a few scans.
+    simUnplugAfterWrites(40);
+    pressModuleButton();
+    EXPECT_FALSE(linkIsOpen());
+    EXPECT_FALSE(sent(0x80).empty()) << "gone during the scan, not before";
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_FALSE(radioBusy());
+    EXPECT_FALSE(rfMonitorOpen());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// tunnelRequest and tunnelSend against a simulated BLE module: the bytes on the
+// wire, the attempts a faulty module costs, and the reply handed back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/commands.h"
+#include "radio/tunnel.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Tunnel : public SimDeviceTest {
+protected:
+    void SetUp() override
+    {
+        SimDeviceTest::SetUp();
+        simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42));
+        simSetModuleVersion("2.1.7");
+    }
+
+    static std::vector<Bytes> sent(uint8_t code)
+    {
+        std::vector<Bytes> found;
+        for (const SimCommand& c : simCommands())
+            if (c.code == code)
+                found.push_back(c.data);
+        return found;
+    }
+
+    char reply[kTunnelReplyCapacity] = {};
+};
+
+TEST_F(Tunnel, GetVersionOnTheWire)
+{
+    ASSERT_TRUE(tunnelRequest(0x01, nullptr, 0, reply, 50));
+    EXPECT_EQ(std::string(reply), "01e02.1.7");
+    EXPECT_EQ(std::string(reply + 4), "2.1.7");
+
+    const std::vector<Bytes> writes = sent(command::ModuleWrite);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], (Bytes{0x30, 0xBB, 0x05, 0xFF, 0x30, 0x31, 0x43, 0x44, 0x0A}));
+    EXPECT_EQ(sent(command::ModuleRead), (std::vector<Bytes>{{0x30, 0xBC, 0x20}}));
+    EXPECT_EQ(simModuleLines(), (std::vector<std::string>{"01CD\n"}));
+}
+
+struct FaultCase {
+    const char* name;
+    void (*inject)();
+    bool succeeds;
+    size_t writes;  // attempts made
+};
+
+TEST_F(Tunnel, FaultsCostAttemptsUpToTen)
+{
+    const FaultCase cases[] = {
+        {"status 6 three times", [] { simModuleRepeatStatus(3); }, true, 4},
+        {"status 6 without end", [] { simModuleRepeatStatus(1000); }, false, 10},
+        {"bad CRC twice", [] { simModuleBadCrc(2); }, true, 3},
+        {"no acknowledgement once", [] { simModuleNoAck(1); }, true, 2},
+        {"an empty read", [] { simModuleEmptyReads(1); }, true, 2},
+        {"a read claiming more than its frame", [] { simModuleOverstatedReads(1); }, true, 2},
+        {"module never acknowledges", [] { simModuleNoAck(1000); }, false, 10},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.inject();
+        EXPECT_EQ(tunnelRequest(0x01, nullptr, 0, reply, 0), c.succeeds);
+        EXPECT_EQ(sent(command::ModuleWrite).size(), c.writes);
+        if (c.succeeds) {
+            EXPECT_EQ(std::string(reply), "01e02.1.7");
+        } else {
+            EXPECT_EQ(std::string(reply), "");
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Tunnel, TwoLinesAreJudgedByTheSecond)
+{
+    // A stale line from the module is still waiting when the reply comes.
+    simModuleQueueReadBytes("01e0oldAC\n");
+    ASSERT_TRUE(tunnelRequest(0x01, nullptr, 0, reply, 0));
+    EXPECT_EQ(std::string(reply), "01e02.1.7");
+    EXPECT_EQ(sent(command::ModuleWrite).size(), 1u);
+}
+
+TEST_F(Tunnel, SendWaitsOnlyForTheAcknowledgement)
+{
+    EXPECT_TRUE(tunnelSend(0x13, nullptr, 0));
+    EXPECT_EQ(sent(command::ModuleWrite).size(), 1u);
+    EXPECT_TRUE(sent(command::ModuleRead).empty());
+
+    simClearTraffic();
+    simModuleNoAck(1);
+    EXPECT_FALSE(tunnelSend(0x12, "03", 2));
+    EXPECT_EQ(sent(command::ModuleWrite), (std::vector<Bytes>{{0x30, 0xBB, 0x07, 0xFF, '1', '2', '0', '3', '2', '7', '\n'}}));
+    EXPECT_EQ(simPollCount(), 49);
+}
+
+TEST_F(Tunnel, RefusedWithoutSendingAnything)
+{
+    const std::string tooLong(kMaxTunnelPayload + 1, 'x');
+    EXPECT_FALSE(tunnelRequest(0x09, tooLong.c_str(), tooLong.size(), reply, 0));
+    EXPECT_FALSE(tunnelSend(0x09, tooLong.c_str(), tooLong.size()));
+    EXPECT_TRUE(simCommands().empty());
+
+    linkClose();
+    EXPECT_FALSE(tunnelRequest(0x01, nullptr, 0, reply, 0));
+}
+
+}  // namespace
