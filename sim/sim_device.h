@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 
 struct SimDevice {
@@ -14,6 +15,8 @@ struct SimDevice {
     bool plugged = true;
     bool open = false;
     int unplugAfterWrites = -1;  // -1: never
+    int generation = 0;          // counts re-enumerations: a handle from an earlier one is dead
+    SimBootloader bootloader;
 
     std::array<uint8_t, kSimMemorySize> memory{};
 
@@ -55,3 +58,6 @@ private:
     std::string applyFaults(std::string text);
     void liveTick();
 };
+
+// The device of that number (the program aborts on a number never added).
+SimDevice& simDeviceAt(int index);
