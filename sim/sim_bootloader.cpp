@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "sim/sim_device.h"
 
@@ -10,7 +12,10 @@ namespace {
 constexpr size_t kPacket = 64;
 constexpr size_t kReport = kPacket + 1;
 constexpr size_t kDataFieldAt = 8;
-constexpr int kReenumerationOpens = 3;  // opens that miss the device while it restarts
+constexpr int kReenumerationOpens = 3;
+// kvprog-sim's lively device takes about as long as a real one, so the progress can be watched.
+constexpr auto kLivelyEraseTime = std::chrono::milliseconds(400);
+constexpr auto kLivelyBlockTime = std::chrono::microseconds(1000);  // opens that miss the device while it restarts
 const std::string kBootloaderProduct = "USB Bootloader";
 constexpr std::array<uint8_t, 8> kValidMarker = {0xEF, 0xE0, 0xF2, 0x68, 0xEC, 0xBF, 0x6C, 0x48};
 
@@ -148,9 +153,13 @@ bool simBootloaderWrite(SimDevice& device, const uint8_t* report, size_t length)
     case 4:
         if (b.unlocked)
             std::fill(b.flash.begin(), b.flash.end(), 0xFF);
+        if (device.lively)
+            std::this_thread::sleep_for(kLivelyEraseTime);
         break;
     case 5:
         writeFlash(b, address, p + kPacket - size, size);
+        if (device.lively)
+            std::this_thread::sleep_for(kLivelyBlockTime);
         break;
     case 6:
         break;  // commit: the model writes at once
