@@ -42,8 +42,16 @@ gboolean chooseAutoflashFolder(GtkWidget*, GdkEventKey* event, gpointer)
     GtkWidget* dialog = gtk_file_chooser_dialog_new(kFolderChooserTitle, GTK_WINDOW(sharedUi().main_window),
                                                     GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, msg(Cancel),
                                                     GTK_RESPONSE_CANCEL, msg(Open), GTK_RESPONSE_ACCEPT, nullptr);
+    // Start where firmware was last taken from (or at home): GTK's "Recently
+    // Used" view has no current folder to take.
+    const auto& remembered = rememberedFolder(SettingsFolder::Firmware);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
+                                        remembered && !remembered->empty() ? remembered->c_str() : g_get_home_dir());
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog))) {
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        if (!current)
+            current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (current) {
             armAutoflashFolder(current);
             g_free(current);
         }
