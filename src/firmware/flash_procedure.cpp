@@ -195,7 +195,9 @@ bool switchToBootloader()
 
 FlashResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const FlashProgress& progress)
 {
-    if (!linkIsOpen() || image.type == nullptr)
+    if (image.type == nullptr)
+        return FlashResult{false, FileCorrupted, "no usable image"};
+    if (!linkIsOpen())
         return FlashResult{false, WriteError, "no device"};
     if (start == FlashStart::FromApplication) {
         FlashStatus switching;
