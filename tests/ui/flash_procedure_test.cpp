@@ -148,6 +148,17 @@ TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeTheErase)
     const FlashResult tooLarge = flash(imageOf(8923 * 56 + 1));
     EXPECT_EQ(tooLarge.message, FileNotCompatibleWithHardware);
     EXPECT_EQ(packetCommands(), Bytes{2});
+
+    linkClose();
+    simReset();
+    simAddDevice();
+    simStartInBootloader();
+    linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
+    const FirmwareImage largest = imageOf(8923 * 56);
+    ASSERT_TRUE(flash(largest, FlashStart::InBootloader).ok);
+    EXPECT_EQ(flashBytes(kFlashRegionStart, largest.payload.size()), largest.payload);
+    EXPECT_EQ(flashBytes(kFlashRegionStart + 8923 * 56, 8), Bytes(8, 0xFF));
+    EXPECT_TRUE(simApplicationValid());
 }
 
 struct ReadBackFault {
