@@ -40,6 +40,8 @@ bool SimDevice::write(const uint8_t* report, size_t length)
     }
     if (unplugAfterWrites > 0)
         --unplugAfterWrites;
+    if (bootloader.active)
+        return simBootloaderWrite(*this, report, length);
     outputReports.emplace_back(report, report + length);
 
     const uint8_t header = report[1];
@@ -65,6 +67,8 @@ int SimDevice::read(uint8_t* out, size_t length)
 {
     if (!plugged)
         return -1;
+    if (bootloader.active)
+        return simBootloaderRead(*this, out, length);
     if (inputReports.empty())
         return 0;
     const std::vector<uint8_t> report = inputReports.front();
@@ -235,6 +239,9 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
         break;
     case 0x08:  // signal status
         simAnswerSignalRequest(*this);
+        break;
+    case 0x10:  // restart into the bootloader
+        simEnterBootloader(*this);
         break;
     case 0xFA:  // reset: whatever was waiting is gone
         pending.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 #include "sim/sim_monitors.h"
 #include "sim/sim_radio.h"
@@ -16,6 +17,8 @@ struct SimDevice {
     bool plugged = true;
     bool open = false;
     int unplugAfterWrites = -1;  // -1: never
+    int generation = 0;          // counts re-enumerations: a handle from an earlier one is dead
+    SimBootloader bootloader;
 
     std::array<uint8_t, kSimMemorySize> memory{};
 

@@ -13,6 +13,7 @@
 
 struct hid_device_ {
     int device;
+    int generation;  // of the device when opened
 };
 
 namespace {
@@ -42,7 +43,8 @@ SimDevice* deviceOf(hid_device* handle)
     auto& devices = registry().devices;
     if (handle == nullptr || handle->device < 0 || handle->device >= static_cast<int>(devices.size()))
         return nullptr;
-    return devices[static_cast<size_t>(handle->device)].get();
+    SimDevice* sim = devices[static_cast<size_t>(handle->device)].get();
+    return sim->generation == handle->generation ? sim : nullptr;
 }
 
 int envInt(const char* name, int fallback)
@@ -79,6 +81,8 @@ void addDefaultDevice()
     const int index = simAddDevice(identity);
     device(index).lively = true;
     fitDefaultRadio(device(index));
+    if (envInt("KVSIM_BOOTLOADER", 0) != 0)
+        simStartInBootloader(index);
 }
 
 }  // namespace
@@ -104,8 +108,10 @@ hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short pro
         SimDevice& candidate = *devices[i];
         if (candidate.plugged && !candidate.open && candidate.identity.vendorId == vendor_id &&
             candidate.identity.productId == product_id) {
+            if (!simAdmitOpen(candidate))
+                continue;
             candidate.open = true;
-            return new hid_device_{static_cast<int>(i)};
+            return new hid_device_{static_cast<int>(i), candidate.generation};
         }
     }
     return nullptr;
@@ -147,7 +153,7 @@ int HID_API_EXPORT hid_get_product_string(hid_device* handle, wchar_t* string, s
     SimDevice* sim = deviceOf(handle);
     if (!sim || maxlen == 0)
         return -1;
-    const std::string& name = sim->identity.productString;
+    const std::string& name = simProductString(*sim);
     size_t i = 0;
     for (; i + 1 < maxlen && i < name.size(); ++i)
         string[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));

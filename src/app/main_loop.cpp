@@ -2,6 +2,8 @@
 
 #include "app/connect.h"
 #include "app/session.h"
+#include "firmware/autoflash.h"
+#include "firmware/flash_window.h"
 
 #include "i18n/messages.h"
 #include "link/commands.h"
@@ -52,9 +54,8 @@ void search()
     case BootloaderFound:
         showMessage(msg(DeviceNotProgrammedProperly));
         waitForMessageBox();
-        // The firmware update takes over here once it exists; until then the
-        // bootloader is let go and searched for again.
-        linkClose();
+        flashFirmware(FlashMode::BootloaderPresent);
+        linkClose();  // still open when the chooser was cancelled: search again
         break;
     case NothingFound:
         break;
@@ -113,5 +114,7 @@ void mainLoopPass()
         break;
     }
 
+    if (autoflashArmed() && linkIsOpen())
+        scanAutoflashFolder();
     platformSleepMilliseconds(kPassPauseMs);
 }

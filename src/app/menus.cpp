@@ -2,6 +2,7 @@
 
 #include "app/theme_menu.h"
 #include "config/cfg_pages.h"
+#include "firmware/flash_window.h"
 #include "i18n/language_menu.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
@@ -21,6 +22,7 @@ void appendItem(GtkWidget* menu, int message, void (*action)())
 GtkWidget* buildToolsMenu()
 {
     GtkWidget* menu = gtk_menu_new();
+    appendItem(menu, FirmwareUpdate, onFirmwareUpdate);
     appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
     appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
     appendItem(menu, DeviceReset, onDeviceReset);

@@ -146,8 +146,15 @@ TEST_F(ShellTest, BootloaderIsReportedAndLetGo)
         shown = messageText();
         gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
     });
+    // Then flashing is offered; the user cancels the file chooser.
+    std::string chooser;
+    answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); }, [&chooser](GtkWidget* dialog) {
+        chooser = gtk_window_get_title(GTK_WINDOW(dialog));
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    });
     runPasses(1);  // waits inside the pass until the message is dismissed
     EXPECT_EQ(shown, "Device is not programmed properly.\nSelect firmware file.");
+    EXPECT_EQ(chooser, "Select firmware file");
     EXPECT_FALSE(linkIsOpen());
     EXPECT_FALSE(simIsOpen());
     EXPECT_EQ(linkState(), Searching);

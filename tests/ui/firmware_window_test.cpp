@@ -1,0 +1,324 @@
+// The firmware update as the user meets it: the menu item, the file chooser
+// and its messages, the progress window, the bootloader found at start, and
+// automatic flashing from an armed folder, all against the simulated device.
+#include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "firmware/autoflash.h"
+#include "firmware/flash_window.h"
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "sim/sim_bootloader.h"
+#include "support/firmware_images.h"
+#include "support/main_window_fixture.h"
+#include "support/scratch_folder.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Answers every dialog the program opens, from the main context: file
+// choosers from a queue of answers (an empty queue cancels), message boxes with
+// OK, and it tries to close the progress window by its frame. Records what it saw.
+class DialogScript {
+public:
+    DialogScript() { source_ = g_timeout_add(20, tick, this); }
+    ~DialogScript() { g_source_remove(source_); }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    std::deque<std::string> files;    // paths for file choosers, folders for the folder chooser
+    std::vector<std::string> chooserTitles;
+    std::vector<std::string> messages;
+    std::string progressTitle;
+    bool progressSurvivedClosing = false;
+
+private:
+    static GtkWidget* progressWindow()
+    {
+        GtkWidget* found = nullptr;
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item; item = item->next) {
+            GtkWidget* window = GTK_WIDGET(item->data);
+            const char* title = gtk_window_get_title(GTK_WINDOW(window));
+            if (gtk_widget_get_visible(window) && title && std::string(title) == msg(LoadingFirmwareDoNotClose))
+                found = window;
+        }
+        g_list_free(toplevels);
+        return found;
+    }
+
+    void answerChooser(GtkWidget* dialog)
+    {
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        if (dialog == pending_) {
+            // The chooser takes a name in over later iterations: answer once it shows.
+            const bool folderMode = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+            gchar* shown = folderMode ? gtk_file_chooser_get_current_folder(chooser) : gtk_file_chooser_get_filename(chooser);
+            const bool settled = shown && pendingAnswer_ == shown;
+            g_free(shown);
+            if (settled) {
+                pending_ = nullptr;
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+            }
+            return;
+        }
+        chooserTitles.push_back(gtk_window_get_title(GTK_WINDOW(dialog)));
+        if (files.empty()) {
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return;
+        }
+        const std::string answer = files.front();
+        files.pop_front();
+        if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER)
+            gtk_file_chooser_set_current_folder(chooser, answer.c_str());
+        else
+            gtk_file_chooser_set_filename(chooser, answer.c_str());
+        pending_ = dialog;
+        pendingAnswer_ = answer;
+    }
+
+    static gboolean tick(gpointer data)
+    {
+        auto* self = static_cast<DialogScript*>(data);
+        if (GtkWidget* progress = progressWindow(); progress && self->progressTitle.empty()) {
+            self->progressTitle = gtk_window_get_title(GTK_WINDOW(progress));
+            closeByFrame(progress);
+            self->progressSurvivedClosing = progressWindow() == progress;
+        }
+        if (GtkWidget* chooser = findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG))
+            self->answerChooser(chooser);
+        else if (GtkWidget* box = messageBoxWindow()) {
+            self->messages.push_back(messageText());
+            gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
+        }
+        return TRUE;
+    }
+
+    guint source_ = 0;
+    GtkWidget* pending_ = nullptr;
+    std::string pendingAnswer_;
+};
+
+class FirmwareWindow : public MainWindowTest {
+protected:
+    std::string writeImage(const std::string& name, const Bytes& payload)
+    {
+        folder.write(name, asText(imageFile(payload)));
+        return folder.file(name);
+    }
+
+    static Bytes flashBytes(size_t length) { return simFlashBytes(kSimFlashStart, length); }
+
+    static int commandsSent(uint8_t code)
+    {
+        int count = 0;
+        for (const SimCommand& c : simCommands())
+            count += c.code == code;
+        return count;
+    }
+
+    // The first item of the first menu of the menu bar.
+    static GtkWidget* firstToolsItem()
+    {
+        GtkWidget* bar = findWidget(sharedUi().main_box, GTK_TYPE_MENU_BAR);
+        if (!bar)
+            return nullptr;
+        GList* menus = gtk_container_get_children(GTK_CONTAINER(bar));
+        GtkWidget* tools = menus ? GTK_WIDGET(menus->data) : nullptr;
+        g_list_free(menus);
+        GtkWidget* menu = tools ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(tools)) : nullptr;
+        if (!menu)
+            return nullptr;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+        GtkWidget* first = items ? GTK_WIDGET(items->data) : nullptr;
+        g_list_free(items);
+        return first;
+    }
+
+    ScratchFolder folder;
+    EnvironmentOverride home{"HOME", folder.path()};
+    EnvironmentOverride profile{"USERPROFILE", std::nullopt};
+    DialogScript script;
+};
+
+TEST_F(FirmwareWindow, MenuItemFlashesAValidImageAndTheApplicationComesBack)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    GtkWidget* item = firstToolsItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(item))), "Firmware update");
+
+    const Bytes payload = testPayload(30000, 7);
+    script.files.push_back(writeImage("new.bin", payload));
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+
+    EXPECT_EQ(script.chooserTitles, std::vector<std::string>{"Select firmware file"});
+    EXPECT_EQ(script.progressTitle, "Loading firmware... Do not close this window!");
+    EXPECT_TRUE(script.progressSurvivedClosing);
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
+    EXPECT_EQ(rememberedFolder(SettingsFolder::Firmware), folder.path());
+    EXPECT_EQ(flashBytes(payload.size()), payload);
+    EXPECT_TRUE(simApplicationValid());
+    EXPECT_FALSE(linkIsOpen());
+
+    ASSERT_TRUE(connectDevice(80)) << "the restarted application is found and connected again";
+    EXPECT_FALSE(simInBootloader());
+}
+
+struct WrongFile {
+    const char* name;
+    std::string content;
+    std::string message;
+    size_t choosers;  // the chooser opens again after some messages
+};
+
+class FirmwareWrongFile : public FirmwareWindow, public testing::WithParamInterface<WrongFile> {};
+
+TEST_P(FirmwareWrongFile, GetsItsMessageAndLeavesTheDeviceAlone)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    simClearTraffic();
+    folder.write("wrong.bin", GetParam().content);
+    script.files.push_back(folder.file("wrong.bin"));
+    EXPECT_EQ(flashFirmware(FlashMode::Menu), 1);
+    EXPECT_EQ(script.messages, std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(script.chooserTitles.size(), GetParam().choosers);
+    EXPECT_TRUE(script.progressTitle.empty());
+    EXPECT_EQ(commandsSent(command::EnterBootloader), 0);
+    EXPECT_TRUE(linkIsOpen());
+}
+
+Bytes badCrc()
+{
+    Bytes file = imageFile(testPayload(20000));
+    file[100] ^= 1;
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FirmwareWrongFile,
+    testing::Values(WrongFile{"empty", "", "Can not open file!", 2},
+                    WrongFile{"bytes9999", asText(imageFile(testPayload(9999 - 16))), "File corrupted !", 2},
+                    WrongFile{"crc", asText(badCrc()), "File corrupted !", 1},
+                    WrongFile{"tagWithoutBlank", asText(imageFile(testPayload(20000), "KV510F3_")), "File corrupted !",
+                              1}),
+    [](const testing::TestParamInfo<WrongFile>& info) { return info.param.name; });
+
+TEST_F(FirmwareWindow, OtherHardwareIsToldAndTheBootloaderOfferedAgain)
+{
+    simAddDevice();
+    simSetBootloaderHardwareType(3);
+    ASSERT_TRUE(connectDevice());
+    script.files.push_back(writeImage("kv.bin", testPayload(10000)));
+    EXPECT_EQ(flashFirmware(FlashMode::Menu), 1);
+    EXPECT_EQ(script.messages, std::vector<std::string>{"File is not compatible with hardware"});
+    EXPECT_TRUE(simInBootloader());
+
+    // Discovery now finds the bootloader and offers flashing; the chooser is cancelled.
+    ASSERT_TRUE(runPassesUntil([&] { return script.messages.size() == 2; }, 40));
+    EXPECT_EQ(script.messages[1], "Device is not programmed properly.\nSelect firmware file.");
+    EXPECT_FALSE(linkIsOpen());
+}
+
+TEST_F(FirmwareWindow, DeviceFoundInItsBootloaderIsOfferedFlashingAtOnce)
+{
+    simAddDevice();
+    simStartInBootloader();
+    const Bytes payload = testPayload(25000, 3);
+    script.files.push_back(writeImage("fw.bin", payload));
+
+    ASSERT_TRUE(runPassesUntil([&] { return script.messages.size() == 2; }, 20));
+    EXPECT_EQ(script.messages, (std::vector<std::string>{"Device is not programmed properly.\nSelect firmware file.",
+                                                         "Successfully programmed device."}));
+    EXPECT_EQ(flashBytes(payload.size()), payload);
+    EXPECT_TRUE(commandsSent(command::EnterBootloader) == 0);
+    ASSERT_TRUE(connectDevice(80));
+}
+
+TEST_F(FirmwareWindow, MenuWithoutADeviceDoesNothing)
+{
+    EXPECT_EQ(flashFirmware(FlashMode::Menu), 1);
+    pumpEvents();
+    EXPECT_TRUE(script.chooserTitles.empty());
+    EXPECT_TRUE(script.messages.empty());
+}
+
+TEST_F(FirmwareWindow, AutomaticModeIsSilentAboutAnUnusableFile)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    folder.write("short.bin", std::string(500, 'x'));
+    EXPECT_EQ(flashFirmware(FlashMode::Automatic, folder.file("short.bin")), 0);
+    EXPECT_EQ(flashFirmware(FlashMode::Automatic, folder.file("missing.bin")), 0);
+    pumpEvents();
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_TRUE(script.chooserTitles.empty());
+    EXPECT_TRUE(linkIsOpen());
+}
+
+void setAge(const std::string& path, std::chrono::seconds age)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+gboolean pressKey(guint keyval, guint state)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(sharedUi().main_window->window));
+    event->key.keyval = keyval;
+    event->key.state = state;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(sharedUi().main_window, "key_press_event", event, &handled);
+    gdk_event_free(event);
+    return handled;
+}
+
+TEST_F(FirmwareWindow, ArmedFolderFlashesANewerImageOnceAfterItHasSettled)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    const std::string old = writeImage("old.bin", testPayload(10000, 1));
+    setAge(old, std::chrono::seconds(100));
+
+    EXPECT_FALSE(pressKey(GDK_f, GDK_CONTROL_MASK));
+    EXPECT_FALSE(pressKey(GDK_f, GDK_MOD1_MASK));
+    EXPECT_TRUE(script.chooserTitles.empty());
+    script.files.push_back(folder.path());
+    EXPECT_TRUE(pressKey(GDK_F, GDK_CONTROL_MASK | GDK_MOD1_MASK));
+    EXPECT_EQ(script.chooserTitles, std::vector<std::string>{"Wybierz katalog"});
+    EXPECT_EQ(labelText(sharedUi().mode_label), "AUTOFLASH");
+    EXPECT_EQ(rememberedFolder(SettingsFolder::Firmware), folder.path());
+
+    runPasses(5);  // the baseline: the image already there stays
+    EXPECT_TRUE(simBootloaderPackets().empty());
+
+    const Bytes payload = testPayload(40000, 9);
+    const std::string fresh = writeImage("fresh.bin", payload);
+    runPasses(5);  // just written
+    EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_TRUE(linkIsOpen());
+
+    setAge(fresh, std::chrono::seconds(4));
+    ASSERT_TRUE(runPassesUntil([&] { return !script.messages.empty(); }, 5));
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
+    EXPECT_EQ(flashBytes(payload.size()), payload);
+
+    ASSERT_TRUE(connectDevice(80));
+    const size_t packets = simBootloaderPackets().size();
+    runPasses(10);  // flashed once: the same image is not taken again
+    EXPECT_EQ(simBootloaderPackets().size(), packets);
+    EXPECT_EQ(script.messages.size(), 1u);
+}
+
+}  // namespace

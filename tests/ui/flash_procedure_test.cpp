@@ -1,0 +1,280 @@
+// The flashing procedure against the simulated device's bootloader: what goes
+// on the wire, what ends up in its flash, and every way it can fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "firmware/bootloader_packet.h"
+#include "firmware/flash_procedure.h"
+#include "link/link.h"
+#include "sim/sim_bootloader.h"
+#include "support/firmware_images.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+FirmwareImage imageOf(size_t payloadLength, uint8_t seed = 1)
+{
+    FirmwareImage image;
+    EXPECT_EQ(checkImage(imageFile(testPayload(payloadLength, seed)), &image), ImageCheck::Usable);
+    return image;
+}
+
+class FlashProcedure : public SimDeviceTest {
+protected:
+    FlashResult flash(const FirmwareImage& image, FlashStart start = FlashStart::FromApplication)
+    {
+        statuses.clear();
+        return runFlashProcedure(image, start, [this](const FlashStatus& s) { statuses.push_back(s); });
+    }
+
+    static Bytes flashBytes(uint32_t address, size_t length) { return simFlashBytes(address, length); }
+
+    // Commands of the packets the bootloader received, in order.
+    static Bytes packetCommands()
+    {
+        Bytes commands;
+        for (const auto& packet : simBootloaderPackets())
+            commands.push_back(packet[0]);
+        return commands;
+    }
+
+    static size_t applicationReportsOfSize(size_t size)
+    {
+        const auto& reports = simOutputReports();
+        return static_cast<size_t>(
+            std::count_if(reports.begin(), reports.end(), [size](const Bytes& r) { return r.size() == size; }));
+    }
+
+    std::vector<FlashStatus> statuses;
+};
+
+TEST_F(FlashProcedure, FromTheApplicationWritesEveryBlockAndRestartsIntoTheApplication)
+{
+    const FirmwareImage image = imageOf(10000);  // 178 full blocks and one of 32 bytes
+    const FlashResult result = flash(image);
+    ASSERT_TRUE(result.ok) << result.detail;
+    EXPECT_EQ(result.message, SuccessfullyProgrammedDevice);
+    EXPECT_FALSE(linkIsOpen());
+
+    EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
+    EXPECT_EQ(flashBytes(kFlashRegionStart + 10000, 8), Bytes(8, 0xFF));  // the last block's filler
+    EXPECT_TRUE(simApplicationValid());
+    EXPECT_FALSE(simInBootloader());
+    EXPECT_EQ(simCommands().back().code, 0x10);
+    EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
+
+    const Bytes commands = packetCommands();
+    const Bytes opening = {2, 6, 3, 3, 4, 2};
+    ASSERT_GT(commands.size(), opening.size() + 2 * 179);
+    EXPECT_TRUE(std::equal(opening.begin(), opening.end(), commands.begin()));
+    for (size_t block = 0; block < 179; ++block) {
+        SCOPED_TRACE(block);
+        const Bytes& write = simBootloaderPackets()[opening.size() + 2 * block];
+        const Bytes& read = simBootloaderPackets()[opening.size() + 2 * block + 1];
+        EXPECT_EQ(write[0], 5);
+        EXPECT_EQ(write[5], 56);  // the last block too
+        EXPECT_EQ(read[0], 7);
+        EXPECT_TRUE(std::equal(write.begin() + 1, write.end(), read.begin() + 1));
+    }
+    const Bytes closing = {6, 2, 5, 6, 7, 2, 8};
+    EXPECT_TRUE(std::equal(closing.begin(), closing.end(), commands.end() - static_cast<long>(closing.size())));
+}
+
+TEST_F(FlashProcedure, ProgressRunsOnceThroughEachStepAndRedrawsOnlyOnChange)
+{
+    const FirmwareImage image = imageOf(100000);  // 1786 blocks: more blocks than per-mille steps
+    ASSERT_TRUE(flash(image).ok);
+    ASSERT_GE(statuses.size(), 4u);
+    EXPECT_EQ(statuses[0].stage, FlashStage::Switching);
+    EXPECT_EQ(statuses[0].step, "Switching to flash programming mode");
+    EXPECT_EQ(statuses[1].stage, FlashStage::Identified);
+    EXPECT_EQ(statuses[1].identity, "Firmware KV512 bootloader ver 1.4");
+    EXPECT_EQ(statuses[2].stage, FlashStage::Erasing);
+    EXPECT_EQ(statuses[2].step, "Erasing flash memory...");
+    EXPECT_EQ(statuses.back().stage, FlashStage::Done);
+    EXPECT_EQ(statuses.back().step, "100%");
+    EXPECT_EQ(statuses.back().per_mille, 1000);
+
+    int last = -1;
+    size_t writing = 0;
+    for (const FlashStatus& s : statuses) {
+        if (s.stage != FlashStage::Writing)
+            continue;
+        ++writing;
+        EXPECT_GT(s.per_mille, last);
+        EXPECT_EQ(s.step, std::to_string(s.per_mille / 10) + "%");
+        last = s.per_mille;
+    }
+    EXPECT_EQ(writing, 1000u);
+    EXPECT_EQ(last, 999);
+}
+
+TEST_F(FlashProcedure, DeviceAlreadyInItsBootloaderIsFlashedWithoutTheSwitch)
+{
+    linkClose();
+    simStartInBootloader();
+    linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
+    ASSERT_TRUE(linkIsOpen());
+    simClearTraffic();
+    const FirmwareImage image = imageOf(12345);
+    ASSERT_TRUE(flash(image, FlashStart::InBootloader).ok);
+    EXPECT_TRUE(simCommands().empty());
+    EXPECT_EQ(statuses[0].stage, FlashStage::Identified);
+    EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
+    EXPECT_FALSE(simInBootloader());
+}
+
+TEST_F(FlashProcedure, OtherHardwareIsRefusedAfterTheVersionIsShownAndNothingIsErased)
+{
+    simSetBootloaderHardwareType(6);
+    const FlashResult result = flash(imageOf(10000));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, FileNotCompatibleWithHardware);
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1].identity, "Firmware KV512 bootloader ver 1.4");
+    EXPECT_EQ(packetCommands(), Bytes{2});
+    EXPECT_TRUE(simInBootloader());
+    EXPECT_FALSE(linkIsOpen());
+}
+
+TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeTheErase)
+{
+    // 8923 whole blocks end 16 bytes before the marker; one byte more needs a block that would cover it.
+    const FlashResult tooLarge = flash(imageOf(8923 * 56 + 1));
+    EXPECT_EQ(tooLarge.message, FileNotCompatibleWithHardware);
+    EXPECT_EQ(packetCommands(), Bytes{2});
+
+    linkClose();
+    simReset();
+    simAddDevice();
+    simStartInBootloader();
+    linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
+    const FirmwareImage largest = imageOf(8923 * 56);
+    ASSERT_TRUE(flash(largest, FlashStart::InBootloader).ok);
+    EXPECT_EQ(flashBytes(kFlashRegionStart, largest.payload.size()), largest.payload);
+    EXPECT_EQ(flashBytes(kFlashRegionStart + 8923 * 56, 8), Bytes(8, 0xFF));
+    EXPECT_TRUE(simApplicationValid());
+}
+
+struct ReadBackFault {
+    const char* name;
+    int skip;     // read-backs answered well before the changed one
+    size_t byte;  // which of the 64 bytes differs
+    bool marker;  // the marker's read-back (the last one)
+};
+
+class FlashReadBack : public FlashProcedure, public testing::WithParamInterface<ReadBackFault> {};
+
+TEST_P(FlashReadBack, AnyDifferingByteIsAWriteErrorAndNothingFollows)
+{
+    const FirmwareImage image = imageOf(10000);  // 179 block read-backs, then the marker's
+    const ReadBackFault fault = GetParam();
+    simCorruptBootloaderReadBack(fault.marker ? 179 : fault.skip, fault.byte);
+    const FlashResult result = flash(image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, WriteError);
+    EXPECT_NE(result.detail.find("read-back differs"), std::string::npos) << result.detail;
+    EXPECT_EQ(packetCommands().back(), 7);  // no block after the bad one, no restart
+    EXPECT_TRUE(simInBootloader());
+    EXPECT_EQ(simApplicationValid(), fault.marker);  // the marker went in, but was not confirmed
+    EXPECT_FALSE(linkIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, FlashReadBack,
+                         testing::Values(ReadBackFault{"command", 0, 0, false}, ReadBackFault{"address", 3, 2, false},
+                                         ReadBackFault{"size", 10, 5, false}, ReadBackFault{"zero6", 50, 6, false},
+                                         ReadBackFault{"zero7", 100, 7, false},
+                                         ReadBackFault{"firstData", 178, 8, false},
+                                         ReadBackFault{"lastData", 20, 63, false},
+                                         ReadBackFault{"markerZeroByte", 0, 30, true},
+                                         ReadBackFault{"markerByte", 0, 60, true}),
+                         [](const testing::TestParamInfo<ReadBackFault>& info) { return info.param.name; });
+
+struct SilenceCase {
+    const char* name;
+    int answers;  // replies the bootloader still gives
+};
+
+class FlashSilence : public FlashProcedure, public testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteError)
+{
+    simBootloaderStopAnsweringAfter(GetParam().answers);
+    const FlashResult result = flash(imageOf(10000));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, WriteError);
+    const Bytes commands = packetCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), bootloader::Restart), 0);
+    EXPECT_TRUE(simInBootloader());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FlashSilence,
+                         testing::Values(SilenceCase{"noQueryReply", 0}, SilenceCase{"afterTheErase", 1},
+                                         SilenceCase{"midBlocks", 90}, SilenceCase{"beforeTheMarker", 181},
+                                         SilenceCase{"finalQuery", 183}),
+                         [](const testing::TestParamInfo<SilenceCase>& info) { return info.param.name; });
+
+TEST_F(FlashProcedure, UnplugAtAChosenPacketIsAWriteError)
+{
+    for (const int packet : {0, 1, 5, 6, 100, 364}) {
+        SCOPED_TRACE(packet);
+        linkClose();
+        simReset();
+        simAddDevice();
+        simStartInBootloader();
+        linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
+        simUnplugAfterWrites(packet);
+        const FlashResult result = flash(imageOf(10000), FlashStart::InBootloader);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, WriteError);
+        EXPECT_EQ(simBootloaderPackets().size(), static_cast<size_t>(packet));
+        EXPECT_FALSE(linkIsOpen());
+    }
+}
+
+TEST_F(FlashProcedure, OpensRefusedWhileAccessIsSetUpAreTriedAgain)
+{
+    simRefuseOpens(6);
+    const FirmwareImage image = imageOf(10000);
+    const FlashResult result = flash(image);
+    ASSERT_TRUE(result.ok) << result.detail;
+    EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
+}
+
+TEST_F(FlashProcedure, ApplicationThatComesBackIsLetGoUntilTheBootloaderShows)
+{
+    simComeBackAsApplication(3);
+    const FirmwareImage image = imageOf(10000);
+    const FlashResult result = flash(image);
+    ASSERT_TRUE(result.ok) << result.detail;
+    EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
+    EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
+}
+
+TEST_F(FlashProcedure, ApplicationThatNeverBecomesTheBootloaderGetsNoPacketsAndAWriteError)
+{
+    // Runs the whole bounded search (about 30 s).
+    simComeBackAsApplication(-1);
+    const FlashResult result = flash(imageOf(10000));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, WriteError);
+    EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
+    EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_FALSE(linkIsOpen());
+}
+
+TEST_F(FlashProcedure, NoDeviceIsNoRun)
+{
+    linkClose();
+    const FlashResult result = flash(imageOf(10000));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_TRUE(simCommands().empty());
+}
+
+}  // namespace
