@@ -90,14 +90,19 @@ std::string chooseLogFile(GtkWidget* parent)
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder->c_str());
     std::string path;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog))) {
-            setRememberedFolder(SettingsFolder::Log, std::string(current));
-            g_free(current);
-            saveSettings();
-        }
         if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
             path = name;
             g_free(name);
+        }
+        // A chooser showing its "Recently Used" list has no current folder; the
+        // file's own folder is the one to come back to then.
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        if (!current && !path.empty())
+            current = g_path_get_dirname(path.c_str());
+        if (current) {
+            setRememberedFolder(SettingsFolder::Log, std::string(current));
+            g_free(current);
+            saveSettings();
         }
     }
     gtk_widget_destroy(dialog);
