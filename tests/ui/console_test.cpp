@@ -292,6 +292,30 @@ TEST_F(ConsoleTest, TheViewIsReloadedWholeAfterTheOldestTextIsDropped)
     EXPECT_EQ(bufferText(logViewBuffer()), std::string(logText()));
 }
 
+TEST_F(ConsoleTest, AutoscrollKeepsTheNewestLineInSight)
+{
+    const ConsoleWidgets& w = openedConsole();
+    GtkWidget* text_view = findWidget(w.window, GTK_TYPE_TEXT_VIEW);
+    ASSERT_NE(text_view, nullptr);
+    GtkAdjustment* vertical = GTK_TEXT_VIEW(text_view)->vadjustment;
+    for (const bool autoscroll : {true, false}) {
+        SCOPED_TRACE(autoscroll);
+        clearLog();
+        pumpEvents();
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.autoscroll), autoscroll);
+        for (int i = 0; i < 200; ++i)
+            appendText("line " + std::to_string(i) + "\n");
+        pumpEvents();
+        const double bottom = gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_page_size(vertical);
+        ASSERT_GT(bottom, 0.0);
+        if (autoscroll) {
+            EXPECT_GE(gtk_adjustment_get_value(vertical), bottom - 1.0);
+        } else {
+            EXPECT_EQ(gtk_adjustment_get_value(vertical), 0.0);
+        }
+    }
+}
+
 TEST_F(ConsoleTest, LogToFileWritesWhatCameBeforeAndTurnsRed)
 {
     ScratchFolder logs;
