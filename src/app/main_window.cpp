@@ -5,6 +5,7 @@
 #include "app/menus.h"
 #include "app/window_size.h"
 #include "firmware/autoflash.h"
+#include "console/console_window.h"
 #include "i18n/messages.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
@@ -69,6 +70,7 @@ void buildMainWindow(const char* startupText, const std::string& programFile)
     gtk_window_set_title(GTK_WINDOW(ui.main_window), title.c_str());
     g_signal_connect(ui.main_window, "delete-event", G_CALLBACK(onMainWindowDelete), nullptr);
     g_signal_connect(ui.main_window, "key_press_event", G_CALLBACK(chooseAutoflashFolder), nullptr);
+    g_signal_connect(ui.main_window, "key_press_event", G_CALLBACK(onConsoleHotKey), nullptr);
     gtk_container_set_border_width(GTK_CONTAINER(ui.main_window), kBorderWidth);
 
     ui.main_scroller = gtk_scrolled_window_new(nullptr, nullptr);
