@@ -51,8 +51,9 @@ public:
         gtk_container_add(GTK_CONTAINER(window_), bar_);
         // Closing it by its frame would pull the bar away from a running check.
         g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_true), nullptr);
-        gtk_window_present(GTK_WINDOW(window_));
+        // Shown whole before it is presented, so it is centred at its full size.
         gtk_widget_show_all(window_);
+        gtk_window_present(GTK_WINDOW(window_));
     }
     ~ProgressWindow() { gtk_widget_destroy(window_); }
     ProgressWindow(const ProgressWindow&) = delete;
