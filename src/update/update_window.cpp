@@ -44,6 +44,9 @@ public:
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(window_), msg(CheckingForUpdates));
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+        // Modal: the menu must not start a second check while this one pumps events.
+        gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
+        if (GtkWidget* main = sharedUi().main_window) gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(main));
         gtk_container_set_border_width(GTK_CONTAINER(window_), kBarBorder);
         bar_ = gtk_progress_bar_new();
         gtk_widget_set_size_request(bar_, kBarWidth, kBarHeight);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/menus.h"
+#include "app/program.h"
 #include "app/settings.h"
 #include "platform/clock.h"
 #include "support/http_test_server.h"
@@ -342,11 +343,48 @@ protected:
     GtkWidget* item = nullptr;
 };
 
-TEST_F(UpdateSwitchTest, TheSwitchSavesRelabelsAndChecksWhenTurnedOn)
+// Once start-up has built its main window (the fixture's is `data`): what it left on screen.
+gboolean reportStartUp(gpointer data)
 {
-    // This build's configured server: a port of its own on 127.0.0.1.
+    if (sharedUi().main_window == data) return TRUE;  // the check itself pumps events: still before the window
+    std::fprintf(stderr, "message <%s>\n", messageBoxOpen() ? messageText().c_str() : "none");
+    std::exit(0);
+}
+
+// Starts the program with a server at `port` offering the version, or none.
+void startUpWithServerOffering(const char* offered, uint16_t port)
+{
+    std::optional<HttpTestServer> server;
+    if (offered) {
+        server.emplace(port);
+        server->serve(kVersionPath, versionReply(offered));
+    }
+    g_timeout_add(10, reportStartUp, sharedUi().main_window);
+    char program[] = "kvprog";
+    char option[] = "--lang";
+    char english[] = "en";
+    char* argv[] = {program, option, english, nullptr};
+    runProgram(3, argv);
+}
+
+// Both parts ask this build's configured server (127.0.0.1, a port of its own),
+// so they are one test: tests that run side by side cannot both listen there.
+TEST_F(UpdateSwitchTest, TheConfiguredServerAtStartUpAndFromTheSwitch)
+{
     const UpdateServer configured = configuredUpdateServer();
     ASSERT_EQ(configured.host, "127.0.0.1");
+
+    // Start-up: the check's text is shown in the main window, nothing when there is no update.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, const char*> startUps[] = {
+        {"3.4.3", "message <none>"},
+        {nullptr, "message <Cannot connect to server>"},
+    };
+    for (const auto& [offered, shown] : startUps) {
+        SCOPED_TRACE(shown);
+        EXPECT_EXIT(startUpWithServerOffering(offered, configured.port), testing::ExitedWithCode(0), shown);
+    }
+
     HttpTestServer atConfigured(configured.port);
     ASSERT_TRUE(atConfigured.listening()) << "port " << configured.port << " is taken";
 
