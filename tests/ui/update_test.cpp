@@ -124,7 +124,6 @@ protected:
     }
 
     UpdateServer local() const { return {"127.0.0.1", server.port()}; }
-    std::string installerPath() const { return home.file("Downloads/KV_Aktualizacja.exe"); }
     std::vector<std::string> downloads() const
     {
         std::vector<std::string> names;
