@@ -31,6 +31,12 @@ UpdateState& state()
     return s;
 }
 
+// Only the label in use is forgotten: a menu built later may have replaced it.
+void forgetToggleLabel(GtkWidget* label, gpointer)
+{
+    if (state().toggle_label == label) state().toggle_label = nullptr;
+}
+
 const char* toggleText()
 {
     return msg(checkUpdatesAtStartup() ? DoNotCheckForUpdatesAtStartup : CheckForUpdatesAtStartup);
@@ -129,7 +135,7 @@ GtkWidget* buildUpdateToggleItem()
 {
     GtkWidget* item = newMenuItem(toggleText());
     state().toggle_label = gtk_bin_get_child(GTK_BIN(item));
-    g_signal_connect(state().toggle_label, "destroy", G_CALLBACK(gtk_widget_destroyed), &state().toggle_label);
+    g_signal_connect(state().toggle_label, "destroy", G_CALLBACK(forgetToggleLabel), nullptr);
     g_signal_connect_swapped(item, "activate", G_CALLBACK(toggleUpdateAtStartup), nullptr);
     return item;
 }
