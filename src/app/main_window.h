@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/version.h"
+
 // Builds the shared fonts, main_window, main_scroller, main_box, the busy
 // cursor, the menu bar and the status rows, and shows the window.
 // `startupText` (the update check's word, or none) is shown once the menu bar
@@ -13,9 +15,6 @@ void buildMainWindow(const char* startupText, const std::string& programFile);
 
 // The program's name and version in the title: "KV512_511 v.3.4.3".
 constexpr const char* kTitleModels = "512_511";
-constexpr int kVersionMajor = 3;
-constexpr int kVersionMinor = 4;
-constexpr int kVersionPatch = 3;
 
 constexpr int kStatusSideWidth = 300;
 constexpr int kStatusSideHeight = 10;

@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ GtkWidget* buildToolsMenu()
     appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
     appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
     appendItem(menu, DeviceReset, onDeviceReset);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildUpdateToggleItem());
     GtkWidget* tools = newMenuItem(msg(Tools));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(tools), menu);
     return tools;

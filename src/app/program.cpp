@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/main_loop.h"
@@ -14,6 +15,7 @@
 #include "app/theme_menu.h"
 #include "i18n/language.h"
 #include "platform/environment.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -60,11 +62,13 @@ int runProgram(int argc, char** argv)
     const std::string programFile = platformProgramPath(argv[0]);
     applyChosenTheme(programFile);
     gtk_init(&argc, &argv);
+    // Before the device library: a downloaded installer ends the program here.
+    const std::optional<std::string> updateText = checkForUpdate();
 
     if (hid_init() != 0)
         fatal("hid_init");
 
-    buildMainWindow(nullptr, programFile);
+    buildMainWindow(updateText ? updateText->c_str() : nullptr, programFile);
     for (;;)
         mainLoopPass();
 }

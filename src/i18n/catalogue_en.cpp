@@ -201,7 +201,7 @@ constexpr const char* kTexts[] = {
     /* 191 CheckingForUpdates */ "Checking for updates...",
     /* 192 GettingServerIpAddress */ "Getting server's IP address.",
     /* 193 CheckingForAvailableVersion */ "Checking for available version.",
-    /* 194 CannotFindUpdateServer */ "Cannot find update.korvantis.com.",
+    /* 194 CannotFindUpdateServer */ "Cannot find %s.",
     /* 195 CannotConnectToServer */ "Cannot connect to server",
     /* 196 UpdateCheckError */ "Update check error.",
     /* 197 DownloadingUpdate */ "Downloading update...",

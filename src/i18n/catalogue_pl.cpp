@@ -201,7 +201,7 @@ constexpr const char* kTexts[] = {
     /* 191 CheckingForUpdates */ "Sprawdzanie aktualizacji...",
     /* 192 GettingServerIpAddress */ "Pobieranie adresu IP serwera.",
     /* 193 CheckingForAvailableVersion */ "Sprawdzanie dostępnej wersji.",
-    /* 194 CannotFindUpdateServer */ "Nie można znaleźć serwera update.korvantis.com.",
+    /* 194 CannotFindUpdateServer */ "Nie można znaleźć serwera %s.",
     /* 195 CannotConnectToServer */ "Nie można połączyć się z serwerem",
     /* 196 UpdateCheckError */ "Błąd sprawdzania aktualizacji.",
     /* 197 DownloadingUpdate */ "Pobieranie aktualizacji...",

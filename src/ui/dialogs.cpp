@@ -123,7 +123,8 @@ bool askQuestion(GtkWidget* parent, const char* text)
     GtkWidget* dialog = gtk_dialog_new_with_buttons(msg(Question), GTK_WINDOW(parent), GTK_DIALOG_DESTROY_WITH_PARENT,
                                                     msg(Yes), GTK_RESPONSE_ACCEPT, msg(No), GTK_RESPONSE_NONE, nullptr);
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    // Before the main window exists (the update question at start-up) there is no parent to centre on.
+    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     GtkWidget* label = newLabel(text);
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), label);

@@ -9,7 +9,6 @@
 
 #include "i18n/language.h"
 #include "i18n/messages.h"
-#include "i18n/update_host.h"
 
 namespace {
 
@@ -183,8 +182,9 @@ TEST(Catalogue, EnglishTexts)
         {AreYouSureToRemoveAllDevices, "Are you sure to remove all devices?"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(0, c.id), c.english) << "id " << c.id;
-    EXPECT_EQ(text(0, CannotFindUpdateServer), std::string("Cannot find ") + kUpdateServerHost + ".");
-    EXPECT_NE(text(1, CannotFindUpdateServer).find(kUpdateServerHost), std::string_view::npos);
+    // The update server is a build setting: the text takes its host name.
+    EXPECT_EQ(text(0, CannotFindUpdateServer), "Cannot find %s.");
+    EXPECT_EQ(text(1, CannotFindUpdateServer), "Nie można znaleźć serwera %s.");
 }
 
 TEST(Catalogue, MsgReadsTheCurrentLanguageAndIsEmptyOutsideTheTable)

@@ -1,0 +1,52 @@
+// Talking to the program update server: asking which version it offers and
+// downloading the installer. No window here: the caller shows the progress
+// (and `progress` may keep its window painted).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/tcp.h"
+#include "update/update_protocol.h"
+#include "update/update_server.h"
+
+// Time limits: connecting, sending, each receive, and the whole download.
+constexpr unsigned kUpdateConnectTimeoutMs = 10'000;
+constexpr unsigned kUpdateSendTimeoutMs = 10'000;
+constexpr unsigned kUpdateReceiveTimeoutMs = 30'000;
+constexpr uint64_t kInstallerDownloadTimeLimitMs = 15 * 60 * 1000;
+
+// The name the installer is saved under in the download folder.
+constexpr char kInstallerFileName[] = "KV_Aktualizacja.exe";
+
+// Progress in per mille, with a new text for the bar or none to keep the one
+// shown. `pause`: sleep a moment and let the window catch up (a pause step);
+// otherwise only pending events are handled.
+using UpdateProgress = std::function<void(int permille, const char* text, bool pause)>;
+
+struct VersionCheck {
+    // 0, or the message of the failure: CannotFindUpdateServer, CannotConnectToServer, UpdateCheckError.
+    int error = 0;
+    ProgramVersion offered;
+    Ipv4Address address;  // where the server was found; the download goes there too
+};
+
+// Resolves the host, connects (progress 330 with "Checking for available
+// version."), then 660, sends the version query and reads the offered version
+// from the first receive (then 1000). The connection is closed on return.
+VersionCheck queryOfferedVersion(const UpdateServer& server, const UpdateProgress& progress);
+
+struct InstallerDownload {
+    int error = 0;     // 0, CannotConnectToServer or UpdateCheckError
+    std::string path;  // the complete installer, when error is 0
+};
+
+// Downloads the installer of `version` into `folder` under kInstallerFileName:
+// connects (progress 20), asks for it, reads the reply head from the first
+// receive (progress 10), then the rest in receives of at most
+// kDownloadReceiveLimit bytes (10 + 990 * received / length), and 1000 when
+// all bytes are in. The bytes go to a private temporary file that takes the
+// final name only when complete, so a failure leaves nothing under that name.
+// A length above kInstallerSizeLimit is refused before anything is written.
+InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address address, const ProgramVersion& version,
+                                    const std::string& folder, const UpdateProgress& progress);
