@@ -13,6 +13,7 @@ struct SimDevice {
     SimIdentity identity;
     bool plugged = true;
     bool open = false;
+    bool openDenied = false;     // listed by the system, but hid_open is refused
     int unplugAfterWrites = -1;  // -1: never
 
     std::array<uint8_t, kSimMemorySize> memory{};

@@ -19,6 +19,9 @@ constexpr unsigned kPassPauseMs = 5;
 
 struct LoopState {
     bool radio_reopen_request = false;
+    // The device that may not be opened has been told about; cleared when it
+    // goes away or opens, so each time it is plugged in is told once.
+    bool permission_hint_shown = false;
 };
 
 LoopState& loop()
@@ -42,7 +45,10 @@ void showSearching()
 
 void search()
 {
-    switch (linkDiscover()) {
+    const DiscoveryResult found = linkDiscover();
+    if (found != DeviceNotPermitted)
+        loop().permission_hint_shown = false;
+    switch (found) {
     case ProgrammerFound:
         setStatus(sharedUi().status_label, msg(PleaseWait));
         linkExchange();  // whatever was waiting in the device is stale
@@ -54,6 +60,12 @@ void search()
         // The firmware update takes over here once it exists; until then the
         // bootloader is let go and searched for again.
         linkClose();
+        break;
+    case DeviceNotPermitted:
+        if (!loop().permission_hint_shown) {
+            loop().permission_hint_shown = true;
+            showMessage(msg(DevicePermissionDenied));
+        }
         break;
     case NothingFound:
         break;
