@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12 or later, whatever the build and the tests need and is missing.
+# --packaging adds what building and checking the .deb needs (scripts/package.sh).
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,11 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang libclang-rt-dev
+  librsvg2-bin
 )
+if [ "${1:-}" = "--packaging" ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
