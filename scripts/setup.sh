@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12 or later, whatever the build and the tests need and is missing.
-# --packaging adds what building and checking the .deb needs (scripts/package.sh).
+# --packaging adds what building and checking the .deb needs (scripts/package.sh),
+# --screenshots what scripts/screenshots.sh needs.
 set -euo pipefail
 
 packages=(
@@ -11,9 +12,10 @@ packages=(
   clang libclang-rt-dev
   librsvg2-bin
 )
-if [ "${1:-}" = "--packaging" ]; then
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
-fi
+case "${1:-}" in
+  --packaging) packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db) ;;
+  --screenshots) packages+=(imagemagick xdotool) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
