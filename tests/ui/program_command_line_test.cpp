@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,9 +30,13 @@ ProgramRun runProgramFile(const std::vector<std::string>& arguments, const Scrat
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::string homeVariable = "HOME=" + home.path();
-    std::string pathVariable = "PATH=/usr/bin:/bin";
-    char* envp[] = {homeVariable.data(), pathVariable.data(), nullptr};
+    std::vector<std::string> environment{"HOME=" + home.path(), "PATH=/usr/bin:/bin"};
+    // A sanitizer build's program reports the way the test run asks it to.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -39,7 +44,7 @@ ProgramRun runProgramFile(const std::vector<std::string>& arguments, const Scrat
     posix_spawn_file_actions_addopen(&files, 2, home.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     ProgramRun run;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp);
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) return run;
     int wstatus = 0;
