@@ -9,7 +9,9 @@ set -euo pipefail
 
 strict=false
 if [ "${1:-}" = "--strict" ]; then strict=true; shift; fi
+build=""
 if [ "${1:-}" = "--install" ]; then
+  build=$2
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
   cmake --install "$2" --prefix "$stage/usr" >/dev/null
@@ -34,6 +36,9 @@ if [ -x "$prefix/bin/kvprog" ]; then
   got=$(env -u DISPLAY "$prefix/bin/kvprog" --version) || fail "kvprog --version failed"
   [ "$got" = "kvprog $version" ] || fail "kvprog --version says '$got', the package is $version"
 fi
+
+# The command-line tool, once the build makes it.
+[ -z "$build" ] || [ ! -e "$build/kvprog-cli" ] || need bin/kvprog-cli
 
 need share/applications/kvprog.desktop
 if [ ! -f "$prefix/share/applications/kvprog.desktop" ]; then

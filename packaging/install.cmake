@@ -59,6 +59,7 @@ endif()
 add_custom_target(packaging_files ALL DEPENDS ${KV_GZIPPED} ${KV_ICONS})
 
 install(TARGETS kvprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command-line tool, once it is defined (before this file is included).
 if(TARGET kvprog-cli)
   install(TARGETS kvprog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
