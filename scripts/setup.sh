@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12 or later, whatever the build and the tests need and is missing.
+# --packaging adds what building and checking the .deb needs (scripts/package.sh),
+# --screenshots what scripts/screenshots.sh needs.
 set -euo pipefail
 
 packages=(
@@ -8,7 +10,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang libclang-rt-dev
+  librsvg2-bin
 )
+case "${1:-}" in
+  --packaging) packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db) ;;
+  --screenshots) packages+=(imagemagick xdotool) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -102,6 +102,9 @@ void simPlug(int device = 0);
 // Unplugs the device after this many more successful hid_write calls.
 void simUnplugAfterWrites(int writes, int device = 0);
 bool simIsOpen(int device = 0);
+// The device stays listed (hid_enumerate) but hid_open refuses it, as the
+// system does for a user without access to its node.
+void simDenyOpen(bool on, int device = 0);
 
 // Parameter memory.
 // Clears the memory and writes kSimStoredConfiguration into it for the

@@ -16,6 +16,7 @@ struct SimDevice {
     SimIdentity identity;
     bool plugged = true;
     bool open = false;
+    bool openDenied = false;     // listed by the system, but hid_open is refused
     int unplugAfterWrites = -1;  // -1: never
     int generation = 0;          // counts re-enumerations: a handle from an earlier one is dead
     SimBootloader bootloader;

@@ -83,6 +83,7 @@ void addDefaultDevice()
     fitDefaultRadio(device(index));
     if (envInt("KVSIM_BOOTLOADER", 0) != 0)
         simStartInBootloader(index);
+    device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short pro
     auto& devices = registry().devices;
     for (size_t i = 0; i < devices.size(); ++i) {
         SimDevice& candidate = *devices[i];
-        if (candidate.plugged && !candidate.open && candidate.identity.vendorId == vendor_id &&
+        if (candidate.plugged && !candidate.open && !candidate.openDenied && candidate.identity.vendorId == vendor_id &&
             candidate.identity.productId == product_id) {
             if (!simAdmitOpen(candidate))
                 continue;
@@ -115,6 +116,37 @@ hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short pro
         }
     }
     return nullptr;
+}
+
+// Lists plugged devices whether or not they may be opened; 0 matches any id.
+hid_device_info* HID_API_EXPORT hid_enumerate(unsigned short vendor_id, unsigned short product_id)
+{
+    hid_device_info* first = nullptr;
+    hid_device_info** link = &first;
+    auto& devices = registry().devices;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const SimDevice& candidate = *devices[i];
+        if (!candidate.plugged || (vendor_id != 0 && candidate.identity.vendorId != vendor_id) ||
+            (product_id != 0 && candidate.identity.productId != product_id))
+            continue;
+        auto* info = new hid_device_info{};
+        info->path = strdup(("sim:" + std::to_string(i)).c_str());
+        info->vendor_id = candidate.identity.vendorId;
+        info->product_id = candidate.identity.productId;
+        *link = info;
+        link = &info->next;
+    }
+    return first;
+}
+
+void HID_API_EXPORT hid_free_enumeration(hid_device_info* devices)
+{
+    while (devices) {
+        hid_device_info* next = devices->next;
+        std::free(devices->path);
+        delete devices;
+        devices = next;
+    }
 }
 
 void HID_API_EXPORT hid_close(hid_device* handle)
@@ -208,6 +240,7 @@ void simPlug(int index)
 
 void simUnplugAfterWrites(int writes, int index) { device(index).unplugAfterWrites = writes; }
 bool simIsOpen(int index) { return device(index).open; }
+void simDenyOpen(bool on, int index) { device(index).openDenied = on; }
 
 void simStoreConfiguration(int index) { device(index).storeConfiguration(); }
 

@@ -22,6 +22,9 @@ constexpr unsigned kPassPauseMs = 5;
 
 struct LoopState {
     bool radio_reopen_request = false;
+    // The device that may not be opened has been told about; cleared when it
+    // goes away or opens, so each time it is plugged in is told once.
+    bool permission_hint_shown = false;
 };
 
 LoopState& loop()
@@ -45,7 +48,10 @@ void showSearching()
 
 void search()
 {
-    switch (linkDiscover()) {
+    const DiscoveryResult found = linkDiscover();
+    if (found != DeviceNotPermitted)
+        loop().permission_hint_shown = false;
+    switch (found) {
     case ProgrammerFound:
         setStatus(sharedUi().status_label, msg(PleaseWait));
         linkExchange();  // whatever was waiting in the device is stale
@@ -56,6 +62,12 @@ void search()
         waitForMessageBox();
         flashFirmware(FlashMode::BootloaderPresent);
         linkClose();  // still open when the chooser was cancelled: search again
+        break;
+    case DeviceNotPermitted:
+        if (!loop().permission_hint_shown) {
+            loop().permission_hint_shown = true;
+            showMessage(msg(DevicePermissionDenied));
+        }
         break;
     case NothingFound:
         break;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -28,22 +29,29 @@ namespace {
 // --help and --version answer on the terminal without opening a window.
 bool answerOnTerminal(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("kvprog %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionPatch);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("Usage: %s [--lang CODE]\n"
-                        "Configuration tool for KV512 and KV511 devices.\n"
-                        "  --lang CODE   user interface language: en, pl, de or ru (remembered)\n"
-                        "  --version     print the version and exit\n"
-                        "  --help        print this text and exit\n",
-                        argv[0]);
-            return true;
-        }
+    switch (terminalAnswer(argc, argv)) {
+    case TerminalAnswer::Help:
+        std::fputs(helpText(argv[0]).c_str(), stdout);
+        return true;
+    case TerminalAnswer::Version:
+        std::printf("kvprog %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionPatch);
+        return true;
+    case TerminalAnswer::None:
+        break;
     }
     return false;
+}
+
+// The toolkit takes its own options (--display, --sync, ...) out of the
+// command line without opening the display; anything left that is not ours
+// ends the program before a window or a settings file is touched.
+void refuseUnknownArguments(int& argc, char**& argv)
+{
+    gtk_parse_args(&argc, &argv);
+    if (const auto problem = commandLineProblem(argc, argv)) {
+        std::fputs(usageText(argv[0], *problem).c_str(), stderr);
+        std::exit(kUsageExitStatus);
+    }
 }
 
 }  // namespace
@@ -52,6 +60,7 @@ int runProgram(int argc, char** argv)
 {
     if (answerOnTerminal(argc, argv))
         return 0;
+    refuseUnknownArguments(argc, argv);
 
     loadSettings();
     const LanguageChoice language =

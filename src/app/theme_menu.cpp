@@ -23,7 +23,7 @@ void switchTheme(GtkMenuItem* item, gpointer)
 
 GtkWidget* buildThemeMenu(const std::string& programFile)
 {
-    const auto names = listThemes(themeFolderPath(programFile));
+    const auto names = listThemes(themeFolders(programFile));
     if (!names)
         return nullptr;
     GtkWidget* menu = gtk_menu_new();

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kThemesSubfolder[] = "/share/themes";
+constexpr char kUserThemesSubfolder[] = "/.themes";
 
 // The folder part of a path, "." when it has none; a path in the root folder gives "".
 std::string_view folderOf(std::string_view path)
@@ -35,6 +36,20 @@ std::string themeFolderPath(std::string_view program_path)
     return parent + kThemesSubfolder;
 }
 
+std::optional<std::string> userThemeFolder()
+{
+    const auto home = platformHomeFolder();
+    if (!home) return std::nullopt;
+    return *home + kUserThemesSubfolder;
+}
+
+std::vector<std::string> themeFolders(std::string_view program_path)
+{
+    std::vector<std::string> folders{themeFolderPath(program_path)};
+    if (auto user = userThemeFolder()) folders.push_back(std::move(*user));
+    return folders;
+}
+
 bool isUsableThemeName(std::string_view name)
 {
     if (name.empty() || name.front() == '.' || name.size() > kThemeNameMaxLength) return false;
@@ -49,13 +64,27 @@ std::vector<std::string> selectThemeNames(std::vector<std::string> entries)
     std::erase_if(entries, [](const std::string& name) { return !isUsableThemeName(name); });
     // std::string compares bytes as unsigned char, the same order as strcmp.
     std::sort(entries.begin(), entries.end());
+    // A theme installed both beside the program and in the user's folder is one theme.
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     if (entries.size() > kThemeNameLimit) entries.resize(kThemeNameLimit);
     return entries;
 }
 
 std::optional<std::vector<std::string>> listThemes(const std::string& folder)
 {
-    auto entries = platformListFolder(folder);
+    return listThemes(std::vector<std::string>{folder});
+}
+
+std::optional<std::vector<std::string>> listThemes(const std::vector<std::string>& folders)
+{
+    std::optional<std::vector<std::string>> entries;
+    for (const std::string& folder : folders) {
+        auto listed = platformListFolder(folder);
+        if (!listed) continue;
+        if (!entries) entries.emplace();
+        entries->insert(entries->end(), std::make_move_iterator(listed->begin()),
+                        std::make_move_iterator(listed->end()));
+    }
     if (!entries) return std::nullopt;
     return selectThemeNames(std::move(*entries));
 }

@@ -10,6 +10,24 @@ namespace {
 constexpr unsigned kDiscoveryDelayMs = 40;
 constexpr size_t kProductStringChars = 128;
 
+bool isOurProduct(unsigned short product_id)
+{
+    return product_id == kProductId || product_id == kAlternateProductId;
+}
+
+// Whether the system lists a device with our ids. Listing needs no access to
+// the device node, so a device listed here that would not open is one the
+// user may not open.
+bool ourDeviceIsListed()
+{
+    hid_device_info* devices = hid_enumerate(kVendorId, 0);
+    bool listed = false;
+    for (const hid_device_info* d = devices; d != nullptr && !listed; d = d->next)
+        listed = d->vendor_id == kVendorId && isOurProduct(d->product_id);
+    hid_free_enumeration(devices);
+    return listed;
+}
+
 }  // namespace
 
 DiscoveryResult linkDiscover()
@@ -19,7 +37,7 @@ DiscoveryResult linkDiscover()
     if (!device)
         device = hid_open(kVendorId, kAlternateProductId, nullptr);
     if (!device)
-        return NothingFound;
+        return ourDeviceIsListed() ? DeviceNotPermitted : NothingFound;
     linkOpen(HidHandle(device));
 
     wchar_t wide[kProductStringChars] = {};

@@ -26,6 +26,11 @@ std::optional<std::string> platformProfileFolder()
     return environmentPath("HOME");
 }
 
+std::optional<std::string> platformHomeFolder()
+{
+    return environmentPath("HOME");
+}
+
 std::optional<std::string> languageFromLocaleName(std::string_view locale)
 {
     const std::string_view language = locale.substr(0, locale.find_first_of(".@"));

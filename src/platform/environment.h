@@ -16,6 +16,10 @@ constexpr size_t kSystemLanguageLimit = 99;
 // set, else HOME. None when neither is set (or both are empty or too long).
 std::optional<std::string> platformProfileFolder();
 
+// The user's home folder (HOME), where the toolkit looks for the user's own
+// themes. None when unset, empty or too long.
+std::optional<std::string> platformHomeFolder();
+
 // The language part of a locale name: "pl_PL.UTF-8" and "pl_PL@euro" give
 // "pl_PL"; "C", "POSIX" and an empty name give none. Cut to kSystemLanguageLimit.
 std::optional<std::string> languageFromLocaleName(std::string_view locale);

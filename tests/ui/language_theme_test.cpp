@@ -106,12 +106,14 @@ TEST_F(RestartTest, ThemeMenuListsTheInstalledThemesAndSwitching)
 {
     EnvironmentOverride home("HOME", folder.path());
     EnvironmentOverride profile("USERPROFILE", std::nullopt);
-    for (const char* name : {"share/themes/Zeta", "share/themes/.hidden", "share/themes/Alpha"})
+    // Beside the installation, and the user's own in ~/.themes.
+    for (const char* name : {"share/themes/Zeta", "share/themes/.hidden", "share/themes/Alpha", ".themes/Zeta",
+                             ".themes/Beta"})
         std::filesystem::create_directories(folder.file(name));
     GtkWidget* themes = buildThemeMenu(program);
     ASSERT_NE(themes, nullptr);
     EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(themes))), "Themes");
-    EXPECT_EQ(itemLabels(themes), (std::vector<std::string>{"Alpha", "Zeta"}));
+    EXPECT_EQ(itemLabels(themes), (std::vector<std::string>{"Alpha", "Beta", "Zeta"}));
 
     startedAs("pl");
     EXPECT_EXIT(gtk_menu_item_activate(GTK_MENU_ITEM(itemLabelled(themes, "Zeta"))), testing::ExitedWithCode(0), "");
@@ -123,7 +125,17 @@ TEST_F(RestartTest, ThemeMenuListsTheInstalledThemesAndSwitching)
 
 TEST_F(RestartTest, NoThemesFolderNoMenu)
 {
+    EnvironmentOverride home("HOME", folder.path());
     EXPECT_EQ(buildThemeMenu(program), nullptr);
+}
+
+TEST_F(RestartTest, UserThemesAloneGiveTheMenu)
+{
+    EnvironmentOverride home("HOME", folder.path());
+    std::filesystem::create_directories(folder.file(".themes/Mine"));
+    GtkWidget* themes = buildThemeMenu(program);
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(itemLabels(themes), (std::vector<std::string>{"Mine"}));
 }
 
 }  // namespace

@@ -39,9 +39,33 @@ TEST(Themes, ListingSkipsHiddenEntriesAndSorts)
     EXPECT_EQ(listThemes(themes.file("missing")), std::nullopt);
 }
 
+TEST(Themes, InstalledAndUserFoldersListedTogetherEachNameOnce)
+{
+    ScratchFolder installed;
+    ScratchFolder user;
+    for (const char* name : {"Alpha", "Shared"}) std::filesystem::create_directory(installed.file(name));
+    for (const char* name : {"Shared", "Beta", ".hidden"}) std::filesystem::create_directory(user.file(name));
+    const std::string missing = installed.file("missing");
+
+    EXPECT_EQ(listThemes(Names{installed.path(), user.path()}), (Names{"Alpha", "Beta", "Shared"}));
+    EXPECT_EQ(listThemes(Names{missing, user.path()}), (Names{"Beta", "Shared"}));
+    EXPECT_EQ(listThemes(Names{missing, missing}), std::nullopt);
+}
+
+TEST(Themes, TheUsersFolderIsInTheHomeFolder)
+{
+    {
+        EnvironmentOverride home("HOME", "/home/ann");
+        EnvironmentOverride profile("USERPROFILE", "/elsewhere");  // the toolkit looks in HOME only
+        EXPECT_EQ(themeFolders("/usr/bin/kvprog"), (Names{"/usr/share/themes", "/home/ann/.themes"}));
+    }
+    EnvironmentOverride home("HOME", std::nullopt);
+    EXPECT_EQ(themeFolders("/usr/bin/kvprog"), (Names{"/usr/share/themes"}));
+}
+
 TEST(Themes, NamesInStrcmpOrder)
 {
-    EXPECT_EQ(selectThemeNames({"b", "a", "Z", "\xC3\xA9", "B", "a2"}), (Names{"B", "Z", "a", "a2", "b", "\xC3\xA9"}));
+    EXPECT_EQ(selectThemeNames({"b", "a", "Z", "\xC3\xA9", "B", "a2", "b"}), (Names{"B", "Z", "a", "a2", "b", "\xC3\xA9"}));
 }
 
 TEST(Themes, NamesThatCannotBeOffered)
