@@ -19,12 +19,17 @@ namespace {
 
 constexpr unsigned kSearchPauseMs = 100;
 constexpr unsigned kPassPauseMs = 5;
+// A device that has just appeared (plugged in, or restarted after a firmware
+// update) may be listed before the udev rule has given us its node: only a
+// refusal that lasts this many searches (about 1.5 s) is worth a hint.
+constexpr int kPermissionHintSearches = 10;
 
 struct LoopState {
     bool radio_reopen_request = false;
-    // The device that may not be opened has been told about; cleared when it
-    // goes away or opens, so each time it is plugged in is told once.
-    bool permission_hint_shown = false;
+    // Searches in a row that found our device but could not open it; the
+    // hint goes out once when they reach kPermissionHintSearches, and the
+    // count starts over when the device goes away or opens.
+    int refused_searches = 0;
 };
 
 LoopState& loop()
@@ -50,7 +55,7 @@ void search()
 {
     const DiscoveryResult found = linkDiscover();
     if (found != DeviceNotPermitted)
-        loop().permission_hint_shown = false;
+        loop().refused_searches = 0;
     switch (found) {
     case ProgrammerFound:
         setStatus(sharedUi().status_label, msg(PleaseWait));
@@ -64,10 +69,8 @@ void search()
         linkClose();  // still open when the chooser was cancelled: search again
         break;
     case DeviceNotPermitted:
-        if (!loop().permission_hint_shown) {
-            loop().permission_hint_shown = true;
+        if (++loop().refused_searches == kPermissionHintSearches)
             showMessage(msg(DevicePermissionDenied));
-        }
         break;
     case NothingFound:
         break;

@@ -185,6 +185,7 @@ bool switchToBootloader()
             // bootloader packets; let go and wait for the bootloader.
             linkClose();
             break;
+        case DeviceNotPermitted:  // the udev rule may not have reached the new node yet
         case NothingFound:
             break;
         }

@@ -318,7 +318,7 @@ TEST_F(FirmwareWindow, ArmedFolderFlashesANewerImageOnceAfterItHasSettled)
     const size_t packets = simBootloaderPackets().size();
     runPasses(10);  // flashed once: the same image is not taken again
     EXPECT_EQ(simBootloaderPackets().size(), packets);
-    EXPECT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(PermissionHintTest, ToldOncePerAppearanceThenConnectsWhenAllowed)
 {
     simAddDevice();
     simDenyOpen(true);
-    EXPECT_EQ(messagesDuring(6), std::vector<std::string>{kHint});
+    EXPECT_EQ(messagesDuring(15), std::vector<std::string>{kHint});
     EXPECT_FALSE(linkIsOpen());
     EXPECT_EQ(linkState(), Searching);
     EXPECT_EQ(labelText(sharedUi().status_label), "Searching for device...");
@@ -83,13 +83,25 @@ TEST_F(PermissionHintTest, ToldOncePerAppearanceThenConnectsWhenAllowed)
     simUnplug();
     EXPECT_TRUE(messagesDuring(3).empty());
     simPlug();
-    EXPECT_EQ(messagesDuring(6), std::vector<std::string>{kHint});
+    EXPECT_EQ(messagesDuring(15), std::vector<std::string>{kHint});
 
     // The rule installed and the device replugged: it connects, nothing more is said.
     simUnplug();
     runPasses(2);
     simDenyOpen(false);
     simPlug();
+    EXPECT_TRUE(connectDevice());
+    EXPECT_FALSE(messageBoxOpen());
+}
+
+// Just after it appears a device may be listed before its node is ours: a
+// refusal that ends within a second is no reason for a hint.
+TEST_F(PermissionHintTest, ABriefRefusalIsNotToldAbout)
+{
+    simAddDevice();
+    simDenyOpen(true);
+    EXPECT_TRUE(messagesDuring(5).empty());
+    simDenyOpen(false);
     EXPECT_TRUE(connectDevice());
     EXPECT_FALSE(messageBoxOpen());
 }
