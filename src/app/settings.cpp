@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -112,7 +113,11 @@ bool saveSettings()
     settings.check_updates_at_startup = s.check_updates_at_startup;
     settings.language = savedLanguage();
     settings.folders = s.folders;
-    return platformWriteFile(*path, encodeSettings(settings));
+    if (platformWriteFile(*path, encodeSettings(settings)))
+        return true;
+    // Nothing to stop for: the change holds for this run, but say it will not last.
+    std::fprintf(stderr, "kvprog: settings not saved to %s\n", path->c_str());
+    return false;
 }
 
 bool checkUpdatesAtStartup()
@@ -133,4 +138,10 @@ const std::optional<std::string>& rememberedFolder(SettingsFolder which)
 void setRememberedFolder(SettingsFolder which, std::optional<std::string> folder)
 {
     state().folders[static_cast<size_t>(folderIndex(which))] = std::move(folder);
+}
+
+bool rememberFolder(SettingsFolder which, const std::string& folder)
+{
+    setRememberedFolder(which, folder);
+    return saveSettings();
 }

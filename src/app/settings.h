@@ -51,7 +51,9 @@ std::optional<std::string> settingsFilePath();
 void loadSettings();
 
 // Writes the settings from memory, with savedLanguage() as the language code,
-// replacing the file as a whole. Call it after every change. False on failure.
+// replacing the file as a whole. Call it after every change. False on failure
+// (also said on standard error: the change still holds for this run). Nothing
+// is written, and false, without a profile folder.
 bool saveSettings();
 
 bool checkUpdatesAtStartup();
@@ -59,3 +61,5 @@ void setCheckUpdatesAtStartup(bool on);
 
 const std::optional<std::string>& rememberedFolder(SettingsFolder which);
 void setRememberedFolder(SettingsFolder which, std::optional<std::string> folder);
+// setRememberedFolder, then saveSettings.
+bool rememberFolder(SettingsFolder which, const std::string& folder);

@@ -14,6 +14,7 @@
 #include "config/record.h"
 #include "i18n/messages.h"
 #include "ui/dialogs.h"
+#include "ui/file_chooser.h"
 #include "ui/shared.h"
 #include "vehicles/vehicle_section.h"
 
@@ -232,31 +233,14 @@ void applyReading(const CfgKeyEntry& entry, const CfgReading& reading)
 // accepted (the folder is remembered then), none otherwise.
 std::optional<std::string> chooseCfgFile(GtkFileChooserAction action, int title, int acceptButton)
 {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(msg(title), GTK_WINDOW(sharedUi().main_window), action,
-                                                    msg(Cancel), GTK_RESPONSE_CANCEL, msg(acceptButton),
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_add_pattern(filter, kCfgPattern);
-    gtk_file_filter_set_name(filter, kCfgPattern);
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
-    const auto& folder = rememberedFolder(SettingsFolder::Configuration);
-    if (folder && !folder->empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder->c_str());
-
-    std::optional<std::string> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog))) {
-            setRememberedFolder(SettingsFolder::Configuration, std::string(current));
-            g_free(current);
-            saveSettings();
-        }
-        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            chosen = name;
-            g_free(name);
-        }
-    }
-    gtk_widget_destroy(dialog);
-    return chosen;
+    FileChooserSpec spec;
+    spec.title = msg(title);
+    spec.parent = GTK_WINDOW(sharedUi().main_window);
+    spec.action = action;
+    spec.acceptLabel = msg(acceptButton);
+    spec.pattern = kCfgPattern;
+    spec.folder = SettingsFolder::Configuration;
+    return runFileChooser(spec);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "i18n/messages.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
+#include "ui/file_chooser.h"
 #include "ui/shared.h"
 
 namespace {
@@ -82,31 +83,13 @@ void paintLogFileButton(GtkWidget* button)
 // The chosen file, or "" when the user cancelled. Remembers the folder.
 std::string chooseLogFile(GtkWidget* parent)
 {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(msg(SelectLogFile), GTK_WINDOW(parent),
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, msg(Cancel), GTK_RESPONSE_CANCEL,
-                                                    msg(Save), GTK_RESPONSE_ACCEPT, nullptr);
-    const auto& folder = rememberedFolder(SettingsFolder::Log);
-    if (folder && !folder->empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder->c_str());
-    std::string path;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            path = name;
-            g_free(name);
-        }
-        // A chooser showing its "Recently Used" list has no current folder; the
-        // file's own folder is the one to come back to then.
-        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
-        if (!current && !path.empty())
-            current = g_path_get_dirname(path.c_str());
-        if (current) {
-            setRememberedFolder(SettingsFolder::Log, std::string(current));
-            g_free(current);
-            saveSettings();
-        }
-    }
-    gtk_widget_destroy(dialog);
-    return path;
+    FileChooserSpec spec;
+    spec.title = msg(SelectLogFile);
+    spec.parent = GTK_WINDOW(parent);
+    spec.action = GTK_FILE_CHOOSER_ACTION_SAVE;
+    spec.acceptLabel = msg(Save);
+    spec.folder = SettingsFolder::Log;
+    return runFileChooser(spec).value_or("");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "firmware/flash_window.h"
 #include "i18n/messages.h"
 #include "platform/file_times.h"
+#include "ui/file_chooser.h"
 #include "ui/shared.h"
 
 namespace {
@@ -39,24 +40,14 @@ gboolean chooseAutoflashFolder(GtkWidget*, GdkEventKey* event, gpointer)
 {
     if (!isArmingKey(event))
         return FALSE;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(kFolderChooserTitle, GTK_WINDOW(sharedUi().main_window),
-                                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, msg(Cancel),
-                                                    GTK_RESPONSE_CANCEL, msg(Open), GTK_RESPONSE_ACCEPT, nullptr);
-    // Start where firmware was last taken from (or at home): GTK's "Recently
-    // Used" view has no current folder to take.
-    const auto& remembered = rememberedFolder(SettingsFolder::Firmware);
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
-                                        remembered && !remembered->empty() ? remembered->c_str() : g_get_home_dir());
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
-        if (!current)
-            current = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (current) {
-            armAutoflashFolder(current);
-            g_free(current);
-        }
-    }
-    gtk_widget_destroy(dialog);
+    FileChooserSpec spec;
+    spec.title = kFolderChooserTitle;
+    spec.parent = GTK_WINDOW(sharedUi().main_window);
+    spec.action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    spec.acceptLabel = msg(Open);
+    spec.folder = SettingsFolder::Firmware;
+    if (const auto folder = runFileChooser(spec))
+        armAutoflashFolder(*folder);
     return TRUE;
 }
 
@@ -65,8 +56,7 @@ void armAutoflashFolder(const std::string& folder)
     if (folder.empty())
         return;
     autoflash().folder = folder;
-    setRememberedFolder(SettingsFolder::Firmware, folder);
-    saveSettings();
+    rememberFolder(SettingsFolder::Firmware, folder);
     if (GtkWidget* label = sharedUi().mode_label)
         gtk_label_set_text(GTK_LABEL(label), kModeText);
 }

@@ -8,6 +8,7 @@
 #include "i18n/messages.h"
 #include "link/link.h"
 #include "ui/dialogs.h"
+#include "ui/file_chooser.h"
 #include "ui/shared.h"
 
 namespace {
@@ -116,38 +117,14 @@ void tell(int message)
 
 std::optional<std::string> chooseFirmwareFile(const char* pattern)
 {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(msg(SelectFirmwareFile), GTK_WINDOW(sharedUi().main_window),
-                                                    GTK_FILE_CHOOSER_ACTION_OPEN, msg(Open), GTK_RESPONSE_ACCEPT,
-                                                    msg(Cancel), GTK_RESPONSE_CANCEL, nullptr);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, pattern);
-    gtk_file_filter_add_pattern(filter, pattern);
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
-    // Without a remembered folder start at home: GTK's "Recently Used" view
-    // would lose a typed name.
-    const auto& folder = rememberedFolder(SettingsFolder::Firmware);
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
-                                        folder && !folder->empty() ? folder->c_str() : g_get_home_dir());
-
-    std::optional<std::string> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            chosen = name;
-            g_free(name);
-        }
-        // A name typed while "Recently Used" is shown leaves the chooser
-        // without a current folder: the file's own folder is remembered then.
-        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
-        if (!current && chosen)
-            current = g_path_get_dirname(chosen->c_str());
-        if (current) {
-            setRememberedFolder(SettingsFolder::Firmware, std::string(current));
-            g_free(current);
-            saveSettings();
-        }
-    }
-    gtk_widget_destroy(dialog);
-    return chosen;
+    FileChooserSpec spec;
+    spec.title = msg(SelectFirmwareFile);
+    spec.parent = GTK_WINDOW(sharedUi().main_window);
+    spec.acceptLabel = msg(Open);
+    spec.pattern = pattern;
+    spec.folder = SettingsFolder::Firmware;
+    spec.acceptFirst = true;
+    return runFileChooser(spec);
 }
 
 int flashFirmware(FlashMode mode, const std::string& automaticPath)
