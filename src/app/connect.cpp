@@ -38,7 +38,7 @@ bool awaitReply(uint8_t code)
     showMessage(text.c_str());
     if (sharedUi().main_window) {
         gtk_widget_destroy(sharedUi().main_window);
-        sharedUi().main_window = nullptr;
+        forgetMainWindow();
     }
     // Dismissing the message ends the program.
     for (;;)
@@ -47,8 +47,7 @@ bool awaitReply(uint8_t code)
 
 void showSerialNumber()
 {
-    linkSend(command::SerialNumberQuery, nullptr, 0);
-    if (!awaitReply(reply::Generic))
+    if (!linkSend(command::SerialNumberQuery, nullptr, 0) || !awaitReply(reply::Generic))
         return;  // the label keeps its text
     const int32_t serial = static_cast<int32_t>(static_cast<uint32_t>(linkResponse().dataByte(0)) |
                                                 static_cast<uint32_t>(linkResponse().dataByte(1)) << 8 |
@@ -62,16 +61,17 @@ void showSerialNumber()
 
 IdentifyResult deviceIdentify()
 {
-    linkSend(command::HardwareVariantQuery, nullptr, 0);
-    if (!awaitReply(reply::Generic))
+    if (!linkSend(command::HardwareVariantQuery, nullptr, 0) || !awaitReply(reply::Generic))
         return NoVariantReply;
-    DeviceIdentity& id = deviceIdentity();
+    DeviceIdentity id = deviceIdentity();
     id.hardware_family = linkResponse().dataByte(0);
     id.hardware_variant = linkResponse().dataByte(1);
     const VariantInfo variant = variantInfo(id.hardware_family, id.hardware_variant);
+    if (variant.supported)
+        id.model_code = variant.model;
+    setDeviceIdentity(id);
     if (!variant.supported)
         return UnsupportedHardware;
-    id.model_code = variant.model;
     const std::string name = variant.nameMessage >= 0 ? formatText("(%s)", msg(variant.nameMessage))
                                                       : formatText("(%d)", id.hardware_variant);
     gtk_label_set_text(GTK_LABEL(sharedUi().variant_label), name.c_str());
@@ -80,8 +80,10 @@ IdentifyResult deviceIdentify()
 
 int deviceConnect(GtkWidget* main_box)
 {
-    DeviceIdentity& id = deviceIdentity();
-    takeIdentityResponse(id, linkResponse().data(), linkResponse().dataLength());
+    DeviceIdentity taken = deviceIdentity();
+    takeIdentityResponse(taken, linkResponse().data(), linkResponse().dataLength());
+    setDeviceIdentity(taken);
+    const DeviceIdentity& id = deviceIdentity();  // deviceIdentify adds the hardware variant
 
     bool supported = id.model_code == kModelKv512;
     IdentifyResult identified = Identified;

@@ -19,6 +19,11 @@ namespace {
 
 constexpr unsigned kSearchPauseMs = 100;
 constexpr unsigned kPassPauseMs = 5;
+// Every state above this one has a device to talk to (the loop compares by size).
+constexpr int kLastStateWithoutDevice = 7;
+// A probe answer (code 7) with these two data bytes asks for the alternate probe.
+constexpr uint8_t kAlternateProbeAskedMajor = 2;
+constexpr uint8_t kAlternateProbeAskedMinor = 1;
 // A device that has just appeared (plugged in, or restarted after a firmware
 // update) may be listed before the udev rule has given us its node: only a
 // refusal that lasts this many searches (about 1.5 s) is worth a hint.
@@ -97,12 +102,13 @@ void mainLoopPass()
         showSearching();
     }
 
-    if (linkState() > 7) {
+    if (linkState() > kLastStateWithoutDevice) {
         if (linkExchange() == 0)
             linkForgetResponseCode();
         const Response& response = linkResponse();
         if (response.code() == reply::ProbeAnswer) {
-            if (response.dataByte(0) == 2 && response.dataByte(1) == 1 && linkState() == Probing)
+            if (response.dataByte(0) == kAlternateProbeAskedMajor && response.dataByte(1) == kAlternateProbeAskedMinor &&
+                linkState() == Probing)
                 setLinkState(ProbingAlt);
         } else if (response.code() == reply::Identity && (linkState() == Probing || linkState() == ProbingAlt)) {
             if (deviceConnect(sharedUi().main_box) == 1)

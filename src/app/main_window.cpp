@@ -31,7 +31,7 @@ GtkWidget* sideLabel()
 
 void buildStatusRows(GtkWidget* main_box)
 {
-    SharedUi& ui = sharedUi();
+    SharedUi& ui = editSharedUi();
 
     GtkWidget* row1 = gtk_hbox_new(FALSE, 1);
     gtk_box_pack_start(GTK_BOX(row1), sideLabel(), FALSE, FALSE, 0);
@@ -62,7 +62,7 @@ void buildStatusRows(GtkWidget* main_box)
 void buildMainWindow(const char* startupText, const std::string& programFile)
 {
     parseSharedFonts();
-    SharedUi& ui = sharedUi();
+    SharedUi& ui = editSharedUi();
 
     ui.main_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     const std::string title =

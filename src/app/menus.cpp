@@ -37,7 +37,9 @@ GtkWidget* buildToolsMenu()
 
 void onDeviceReset()
 {
-    linkSend(command::DeviceReset, nullptr, 0);
+    // Without a device, or when the command never left, there is nothing to report.
+    if (!linkSend(command::DeviceReset, nullptr, 0))
+        return;
     linkExchange();  // whatever comes back is not looked at
     showMessage("Reset OK");
 }

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/blocks.h"
 #include "link/commands.h"
 #include "link/frame.h"
 #include "link/link.h"
 
 namespace {
 
-constexpr int kShortWindowBase = 512;
-constexpr int kShortWindowSize = 256;
+constexpr int kShortWindowBase = kShortAddressBase;
+constexpr int kShortWindowSize = static_cast<int>(kShortAddressWindow);
 constexpr size_t kShortEchoLength = 2;  // address - 512, length
 constexpr size_t kLongEchoLength = 3;   // high, low, length
 

@@ -12,21 +12,22 @@
 #include <string>
 #include <string_view>
 
+#include "link/identity.h"
+
 // ---------------------------------------------------------------------------
 // Device variant: the two identity values that steer the layout while the
 // device stays connected.
 
-constexpr uint16_t kKv512ModelCode = 512;
 constexpr uint16_t kKv511ModelCode = 511;
 // Firmware 4.28 (4 * 256 + 28) is the last one with short addressing and
 // 16-byte phone number fields.
 constexpr uint16_t kLastShortAddressingFirmware = 1052;
 
-constexpr bool isKv512(uint16_t modelCode) { return modelCode == kKv512ModelCode; }
+constexpr bool isKv512(uint16_t modelCode) { return modelCode == kModelKv512; }
 constexpr bool longAddressing(uint16_t firmwareVersion) { return firmwareVersion > kLastShortAddressingFirmware; }
 
 struct DeviceVariant {
-    uint16_t modelCode = kKv512ModelCode;
+    uint16_t modelCode = kModelKv512;
     uint16_t firmwareVersion = 0;  // major * 256 + minor
 
     constexpr bool kv512() const { return isKv512(modelCode); }

@@ -29,10 +29,24 @@ constexpr VariantRow kFamily6Variants[kHighestVariant] = {
 
 }  // namespace
 
-DeviceIdentity& deviceIdentity()
+namespace {
+
+DeviceIdentity& identityState()
 {
     static DeviceIdentity identity;
     return identity;
+}
+
+}  // namespace
+
+const DeviceIdentity& deviceIdentity()
+{
+    return identityState();
+}
+
+void setDeviceIdentity(const DeviceIdentity& identity)
+{
+    identityState() = identity;
 }
 
 void takeIdentityResponse(DeviceIdentity& identity, const uint8_t* data, int length)

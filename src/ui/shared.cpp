@@ -2,15 +2,25 @@
 
 #include "platform/clock.h"
 
-SharedUi& sharedUi()
+SharedUi& editSharedUi()
 {
     static SharedUi shared;
     return shared;
 }
 
+const SharedUi& sharedUi()
+{
+    return editSharedUi();
+}
+
+void forgetMainWindow()
+{
+    editSharedUi().main_window = nullptr;
+}
+
 void parseSharedFonts()
 {
-    SharedUi& ui = sharedUi();
+    SharedUi& ui = editSharedUi();
     if (ui.font_small)
         return;
     ui.font_small = pango_font_description_from_string("Arial 9");
@@ -22,7 +32,7 @@ void parseSharedFonts()
 void createBusyCursor()
 {
     if (!sharedUi().busy_cursor)
-        sharedUi().busy_cursor = gdk_cursor_new(GDK_WATCH);  // cursor type 150
+        editSharedUi().busy_cursor = gdk_cursor_new(GDK_WATCH);  // cursor type 150
 }
 
 void pumpEvents()

@@ -19,7 +19,11 @@ struct SharedUi {
     GdkCursor* busy_cursor = nullptr;
 };
 
-SharedUi& sharedUi();
+// Read by every window; built by the main window (editSharedUi) alone.
+const SharedUi& sharedUi();
+SharedUi& editSharedUi();
+// The main window was destroyed by the one who closes the program.
+void forgetMainWindow();
 
 // Parses the fonts once; later calls do nothing.
 void parseSharedFonts();

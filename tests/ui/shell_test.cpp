@@ -286,4 +286,15 @@ TEST_F(ShellTest, DeviceResetSendsItsCommandAndSaysSo)
     EXPECT_EQ(messageText(), "Reset OK");
 }
 
+TEST_F(ShellTest, DeviceResetWithoutADeviceSaysNothing)
+{
+    onDeviceReset();
+    EXPECT_FALSE(messageBoxOpen());
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    simUnplug();  // the command cannot leave
+    onDeviceReset();
+    EXPECT_FALSE(messageBoxOpen());
+}
+
 }  // namespace

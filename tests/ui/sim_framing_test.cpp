@@ -24,4 +24,25 @@ TEST(SimFraming, FixedSequences)
     EXPECT_FALSE(simParseFrame("!0101AC").has_value());
 }
 
+// The device refuses what is not upper-case hex, so its stand-in must too:
+// each of these would read as a valid frame with a lenient digit parser.
+TEST(SimFraming, OnlyUpperCaseHexDigitsAreTaken)
+{
+    const struct {
+        const char* why;
+        const char* text;
+    } refused[] = {
+        {"lower-case checksum", "!0101ac#"},
+        {"lower-case data", "!03053410a0#"},
+        {"a digit pair ending in a non-digit", "!02011g03#"},
+        {"a blank before a digit", "!0201 103#"},
+        {"a sign before a digit", "!0201+103#"},
+    };
+    ASSERT_TRUE(simParseFrame("!02010103#").has_value());  // the same frame written properly
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(simParseFrame(c.text).has_value());
+    }
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ TEST(ConfigBlocks, FirmwareVersionChoosesPhoneBlocks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firmware);
-        const DeviceVariant variant{kKv512ModelCode, c.firmware};
+        const DeviceVariant variant{kModelKv512, c.firmware};
         ASSERT_EQ(variant.longAddressing(), c.longForm);
         const BlockLayout phone1 = blockLayout(BlockId::Phone1, c.longForm);
         const BlockLayout phones23 = blockLayout(BlockId::Phones23, c.longForm);

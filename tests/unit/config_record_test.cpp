@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr DeviceVariant kKv512Short{kKv512ModelCode, 1052};
-constexpr DeviceVariant kKv512Long{kKv512ModelCode, 1053};
+constexpr DeviceVariant kKv512Short{kModelKv512, 1052};
+constexpr DeviceVariant kKv512Long{kModelKv512, 1053};
 constexpr DeviceVariant kKv511Long{kKv511ModelCode, 1100};
 
 std::vector<uint8_t> bytesOf(const BlockImage& image)
