@@ -13,10 +13,16 @@ jobs=$(nproc)
 "$root/scripts/setup.sh"
 
 # A window test that fails is run once more before it counts: the X server
-# under Xvfb now and then reports errors for windows that just went away.
+# under Xvfb now and then reports errors for windows that just went away. The
+# tests that needed it are named, so a flaky test is seen rather than hidden.
 run_tests() {
-  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300 \
-     --repeat until-pass:2)
+  local dir=$1
+  if (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300); then
+    return 0
+  fi
+  echo "== these tests failed and are run once more:"
+  sed 's/^/   /' "$dir/Testing/Temporary/LastTestsFailed.log"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 --rerun-failed)
 }
 
 echo "== normal build"

@@ -69,8 +69,10 @@ int runProgram(int argc, char** argv)
         saveSettings();
 
     const std::string programFile = platformProgramPath(argv[0]);
-    applyChosenTheme(programFile);
-    gtk_init(&argc, &argv);
+    {
+        const auto themePrefix = applyChosenTheme(programFile);
+        gtk_init(&argc, &argv);
+    }
     // Before the device library: a downloaded installer ends the program here.
     const std::optional<std::string> updateText = checkForUpdate();
 

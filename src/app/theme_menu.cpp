@@ -6,11 +6,15 @@
 #include "app/restart.h"
 #include "app/themes.h"
 #include "i18n/messages.h"
+#include "platform/files.h"
 #include "ui/builders.h"
 
 namespace {
 
 constexpr std::string_view kThemesUnderPrefix = "/share/themes";
+constexpr char kDataPrefixVariable[] = "GTK_DATA_PREFIX";
+constexpr size_t kResourceReadLimit = 4096;
+
 
 void switchTheme(GtkMenuItem* item, gpointer)
 {
@@ -37,17 +41,46 @@ GtkWidget* buildThemeMenu(const std::string& programFile)
     return themes;
 }
 
-void applyChosenTheme(const std::string& programFile)
+ThemePrefixWhileStarting::ThemePrefixWhileStarting(const std::string& prefix) : set_(true)
 {
-    // The toolkit finds themes by name under $GTK_DATA_PREFIX/share/themes, so
-    // point it at the installation the theme menu lists, then let it read the
-    // user's resource file like its own.
+    if (const char* previous = std::getenv(kDataPrefixVariable))
+        previous_ = previous;
+    setenv(kDataPrefixVariable, prefix.c_str(), 1);
+}
+
+ThemePrefixWhileStarting::~ThemePrefixWhileStarting()
+{
+    if (!set_)
+        return;
+    if (previous_)
+        setenv(kDataPrefixVariable, previous_->c_str(), 1);
+    else
+        unsetenv(kDataPrefixVariable);
+}
+
+std::unique_ptr<ThemePrefixWhileStarting> applyChosenTheme(const std::string& programFile)
+{
+    const auto rc = themeResourcePath();
+    if (!rc)
+        return nullptr;
+    gtk_rc_add_default_file(rc->c_str());
+
+    // The toolkit finds a theme by name in ~/.themes and under its own data
+    // prefix; only a theme found nowhere but beside the installation needs the
+    // prefix pointed there.
+    const auto text = platformReadFile(*rc, kResourceReadLimit);
+    const auto name = text ? themeNameInResource(std::string_view(reinterpret_cast<const char*>(text->data()),
+                                                                  text->size()))
+                           : std::nullopt;
     const std::string folder = themeFolderPath(programFile);
-    const auto names = listThemes(folder);
-    if (names && !names->empty() && folder.ends_with(kThemesUnderPrefix)) {
-        const std::string prefix = folder.substr(0, folder.size() - kThemesUnderPrefix.size());
-        setenv("GTK_DATA_PREFIX", prefix.c_str(), 1);
-    }
-    if (const auto rc = themeResourcePath())
-        gtk_rc_add_default_file(rc->c_str());
+    if (!name || !folder.ends_with(kThemesUnderPrefix) || !platformIsFolder(folder + "/" + *name))
+        return nullptr;
+    const auto userFolder = userThemeFolder();
+    gchar* toolkitFolder = gtk_rc_get_theme_dir();
+    const bool foundElsewhere = (userFolder && platformIsFolder(*userFolder + "/" + *name)) ||
+                                (toolkitFolder && platformIsFolder(std::string(toolkitFolder) + "/" + *name));
+    g_free(toolkitFolder);
+    if (foundElsewhere)
+        return nullptr;
+    return std::make_unique<ThemePrefixWhileStarting>(folder.substr(0, folder.size() - kThemesUnderPrefix.size()));
 }

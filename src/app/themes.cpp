@@ -101,6 +101,19 @@ std::string themeResourceText(std::string_view theme_name)
     return text;
 }
 
+std::optional<std::string> themeNameInResource(std::string_view text)
+{
+    constexpr std::string_view kKey = "gtk-theme-name = \"";
+    const size_t start = text.find(kKey);
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const size_t nameStart = start + kKey.size();
+    const size_t end = text.find('"', nameStart);
+    if (end == std::string_view::npos || end == nameStart)
+        return std::nullopt;
+    return std::string(text.substr(nameStart, end - nameStart));
+}
+
 std::optional<std::string> themeResourcePath()
 {
     const auto profile = platformProfileFolder();

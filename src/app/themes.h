@@ -45,6 +45,10 @@ std::optional<std::vector<std::string>> listThemes(const std::vector<std::string
 // The resource file content selecting the theme for widgets, cursor and icons.
 std::string themeResourceText(std::string_view theme_name);
 
+// The theme a resource file selects (its "gtk-theme-name" line); none when it
+// has no such line.
+std::optional<std::string> themeNameInResource(std::string_view text);
+
 // profile folder + "/" + kThemeResourceFileName; none without a profile folder.
 std::optional<std::string> themeResourcePath();
 

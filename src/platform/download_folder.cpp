@@ -21,11 +21,6 @@ std::optional<std::string> environmentValue(const char* name)
     return text;
 }
 
-bool isFolder(const std::string& path)
-{
-    struct stat info{};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string_view trimmedStart(std::string_view line)
 {
@@ -74,10 +69,10 @@ std::optional<std::string> platformDownloadFolder()
         if (const auto bytes = platformReadFile(*configFolder + "/user-dirs.dirs", kUserDirsFileLimit)) {
             const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             const auto folder = downloadFolderFromUserDirs(text, home.value_or(""));
-            if (folder && isFolder(*folder)) return folder;
+            if (folder && platformIsFolder(*folder)) return folder;
         }
     }
-    if (home && isFolder(*home + "/Downloads")) return *home + "/Downloads";
-    if (const auto profile = platformProfileFolder(); profile && isFolder(*profile)) return profile;
+    if (home && platformIsFolder(*home + "/Downloads")) return *home + "/Downloads";
+    if (const auto profile = platformProfileFolder(); profile && platformIsFolder(*profile)) return profile;
     return std::nullopt;
 }

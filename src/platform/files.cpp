@@ -126,3 +126,9 @@ bool platformWriteFile(const std::string& path, std::string_view bytes)
 {
     return platformWriteFile(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
+
+bool platformIsFolder(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

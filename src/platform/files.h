@@ -20,3 +20,6 @@ std::optional<std::vector<uint8_t>> platformReadFile(const std::string& path, si
 // False when anything fails; the temporary file is removed then.
 bool platformWriteFile(const std::string& path, std::span<const uint8_t> bytes);
 bool platformWriteFile(const std::string& path, std::string_view bytes);
+
+// An existing folder (following links); false for "" and anything else.
+bool platformIsFolder(const std::string& path);

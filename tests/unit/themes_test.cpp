@@ -103,3 +103,11 @@ TEST(Themes, ResourceFile)
 }
 
 }  // namespace
+
+TEST(ThemeResource, NamesTheThemeItSelects)
+{
+    EXPECT_EQ(themeNameInResource(themeResourceText("Zeta Blue")), std::optional<std::string>("Zeta Blue"));
+    EXPECT_EQ(themeNameInResource(""), std::nullopt);
+    EXPECT_EQ(themeNameInResource("gtk-theme-name = \"\"\n"), std::nullopt);
+    EXPECT_EQ(themeNameInResource("gtk-theme-name = \"Unclosed\n"), std::nullopt);
+}
