@@ -22,16 +22,26 @@ std::string simFrameText(uint8_t code, const std::vector<uint8_t>& data)
     return text + "#";
 }
 
+int simHexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::optional<SimFrame> simParseFrame(const std::string& text)
 {
     if (text.size() < 8 || text.front() != '!' || text.back() != '#' || text.size() % 2 != 0)
         return std::nullopt;
     std::vector<uint8_t> bytes;
     for (size_t i = 1; i + 1 < text.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(text.substr(i, 2).c_str(), "%2X", &value) != 1)
+        const int high = simHexDigitValue(text[i]);
+        const int low = simHexDigitValue(text[i + 1]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
     }
     int sum = 0;
     for (size_t i = 0; i + 1 < bytes.size(); ++i)

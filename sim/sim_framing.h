@@ -12,6 +12,10 @@ struct SimFrame {
     std::vector<uint8_t> data;
 };
 
+// The value of an upper-case hex digit (0-9, A-F), -1 for anything else: the
+// device takes no lower case, blanks or signs.
+int simHexDigitValue(char c);
+
 // "!" LL CC DD.. SS "#" in upper-case hex.
 std::string simFrameText(uint8_t code, const std::vector<uint8_t>& data);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/sim_device.h"
+#include "sim/sim_framing.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ std::string hexByte(unsigned value)
     return text;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -128,7 +121,7 @@ void SimBleModule::takeLine(const std::string& line)
     const std::string crc = line.substr(line.size() - 3, 2);
     if (hexByte(simOnewireCrc(reinterpret_cast<const uint8_t*>(body.data()), body.size())) != crc)
         return;
-    const int high = hexValue(body[0]), low = hexValue(body[1]);
+    const int high = simHexDigitValue(body[0]), low = simHexDigitValue(body[1]);
     if (high < 0 || low < 0)
         return;
     const int command = high * 16 + low;

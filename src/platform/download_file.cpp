@@ -1,5 +1,7 @@
 #include "platform/download_file.h"
 
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,18 +36,7 @@ bool DownloadFile::open(const std::string& folder, const std::string& name)
 bool DownloadFile::write(std::span<const uint8_t> bytes)
 {
     if (fd_ < 0) return false;
-    const uint8_t* data = bytes.data();
-    size_t size = bytes.size();
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
+    return platformWriteAll(fd_, bytes.data(), bytes.size());
 }
 
 bool DownloadFile::commit()

@@ -54,19 +54,6 @@ private:
 
 constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
 
-bool writeAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 mode_t modeForNewFile()
 {
@@ -114,7 +101,7 @@ bool platformWriteFile(const std::string& path, std::span<const uint8_t> bytes)
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
     if (::fchmod(file.get(), mode) != 0) return false;
 
-    if (!writeAll(file.get(), bytes.data(), bytes.size())) return false;
+    if (!platformWriteAll(file.get(), bytes.data(), bytes.size())) return false;
     if (::fsync(file.get()) != 0) return false;
     if (!file.close()) return false;
     if (::rename(temporary.name().c_str(), path.c_str()) != 0) return false;
@@ -131,4 +118,18 @@ bool platformIsFolder(const std::string& path)
 {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool platformWriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }

@@ -21,5 +21,8 @@ std::optional<std::vector<uint8_t>> platformReadFile(const std::string& path, si
 bool platformWriteFile(const std::string& path, std::span<const uint8_t> bytes);
 bool platformWriteFile(const std::string& path, std::string_view bytes);
 
+// Writes every byte to an open descriptor, going on after interruptions. False on an error.
+bool platformWriteAll(int fd, const uint8_t* data, size_t size);
+
 // An existing folder (following links); false for "" and anything else.
 bool platformIsFolder(const std::string& path);
