@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "firmware/image.h"
+
 namespace {
 
 constexpr char kTag[] = "BLERADIo";
@@ -62,6 +64,13 @@ BleFileCheck checkBleFile(std::span<const uint8_t> bytes, BleImage* image)
         image->payload.assign(bytes.begin() + kBleTagSize, bytes.end());
     }
     return BleFileCheck::Usable;
+}
+
+BleFileCheck loadBleFile(const std::string& path, BleImage* image)
+{
+    std::vector<uint8_t> bytes;
+    readWholeFile(path, bytes, kBleReadLimit);
+    return checkBleFile(bytes, image);
 }
 
 BleBlockFrame buildBleBlockFrame(std::span<const uint8_t> payload, size_t offset)

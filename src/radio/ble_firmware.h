@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "link/frame.h"
@@ -40,6 +41,9 @@ struct BleImage {
 // The verdict on the bytes read from a file (at most kBleReadLimit are
 // looked at). `image` is filled only for a usable one.
 BleFileCheck checkBleFile(std::span<const uint8_t> bytes, BleImage* image);
+
+// Reads at most kBleReadLimit bytes of the file named by a UTF-8 path, then checkBleFile.
+BleFileCheck loadBleFile(const std::string& path, BleImage* image);
 
 // One block as it goes to the bootloader: the data of a module write
 // (address 0x00, write data, count 42, 0xFF, then 42 bytes) and the block

@@ -2,10 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include <vector>
-
 #include "firmware/flash_window.h"
-#include "firmware/image.h"
 #include "i18n/messages.h"
 #include "link/link.h"
 #include "radio/ble_firmware.h"
@@ -84,10 +81,8 @@ void onBleFirmwareUpdate()
     const auto path = chooseFirmwareFile(kFilePattern);
     if (!path)
         return;
-    std::vector<uint8_t> bytes;
-    readWholeFile(*path, bytes, kBleReadLimit);
     BleImage image;
-    switch (checkBleFile(bytes, &image)) {
+    switch (loadBleFile(*path, &image)) {
     case BleFileCheck::Unreadable:
         showMessage(msg(CannotOpenFile));
         return;

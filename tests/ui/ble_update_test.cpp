@@ -185,6 +185,17 @@ TEST_F(BleUpdateProcedure, FailedBlockIsTriedTwentyTimes)
     EXPECT_EQ(blockFrames().size(), 20u);
 }
 
+TEST_F(BleUpdateProcedure, DeviceLostDuringTheBlocksEndsAtOnce)
+{
+    simUnplugAfterWrites(300);  // some blocks in
+    const BleUpdateResult result = run(payloadOf(32768));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, BleModuleCommunicationError);
+    EXPECT_FALSE(linkIsOpen());
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "2%"), steps.end()) << "lost while writing blocks";
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "Erasing flash memory..."), steps.end());
+}
+
 // ---- the menu item ----
 
 // Answers the chooser with a file, message boxes with OK, tries to close the
