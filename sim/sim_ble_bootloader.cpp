@@ -19,6 +19,7 @@ constexpr uint8_t kReady = 0x80;
 constexpr uint8_t kBlockBytes = 42;   // offset 3, mask 5, data 32, checksum, end
 constexpr uint8_t kFinishBytes = 2;
 constexpr uint8_t kEnd = 0xA0;
+constexpr size_t kSummed = 40;        // offset, mask and data bytes under the checksum
 constexpr size_t kBlock = 32;
 
 }  // namespace
@@ -57,9 +58,9 @@ bool SimBleBootloader::onWrite(const std::vector<uint8_t>& data, std::vector<Sim
 void SimBleBootloader::takeBlock(const uint8_t* b)
 {
     unsigned sum = kEnd;
-    for (size_t i = 0; i < 40; ++i)
+    for (size_t i = 0; i < kSummed; ++i)
         sum += b[i];
-    lastBlockGood = (sum & 0x7F) == b[40] && b[41] == kEnd;
+    lastBlockGood = (sum & 0x7F) == b[kSummed] && b[kSummed + 1] == kEnd;
     if (!lastBlockGood) {
         ++badBlocks;
         return;
