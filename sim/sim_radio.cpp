@@ -222,6 +222,8 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
     case kModuleWrite: {
         if (kind != SimModuleKind::Ble || data.size() < 4)
             return true;
+        if (bleBootloader.onWrite(data, replies))
+            return true;
         const size_t count = std::min<size_t>(data[2], data.size() - 4);
         const std::vector<uint8_t> bytes(data.begin() + 4, data.begin() + 4 + static_cast<long>(count));
         if (data[0] == kAppAddress) {
@@ -233,6 +235,8 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
         return true;
     }
     case kModuleRead:
+        if (kind == SimModuleKind::Ble && bleBootloader.onRead(data, replies))
+            return true;
         if (kind == SimModuleKind::Ble && data.size() >= 3 && data[0] == kAppAddress && data[1] == kOpRead) {
             for (SimFrame& frame : ble.read(data[1], data[2]))
                 replies.push_back(frame);

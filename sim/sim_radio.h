@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_ble_bootloader.h"
 #include "sim/sim_framing.h"
 #include "sim/sim_radio_control.h"
 
@@ -73,6 +74,7 @@ struct SimRadio {
     int truncateScans = 0;
     SimRfModule rf;
     SimBleModule ble;
+    SimBleBootloader bleBootloader;  // the BLE module's bootloader
 
     // Radio commands (0x80, 0x82, 0x85, 0x86, 0x87): true when handled, with
     // the frames to send back in `replies`.

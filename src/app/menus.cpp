@@ -7,6 +7,7 @@
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "link/link.h"
+#include "radio/ble_update_window.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "update/update_window.h"
@@ -24,6 +25,7 @@ GtkWidget* buildToolsMenu()
 {
     GtkWidget* menu = gtk_menu_new();
     appendItem(menu, FirmwareUpdate, onFirmwareUpdate);
+    appendItem(menu, BleModuleFirmwareUpdate, onBleFirmwareUpdate);
     appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
     appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
     appendItem(menu, DeviceReset, onDeviceReset);

@@ -1,0 +1,58 @@
+// Writing a new image into the BLE module through the module's bootloader:
+// the radio suspended, the bootloader entered, every 32-byte block written
+// and verified by its echoed total, the two finishing commands confirmed, the
+// module reset, and the radio always resumed. Device I/O on the link, no GTK:
+// the progress window and a command line are views on the progress callback.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "i18n/messages.h"
+#include "radio/ble_firmware.h"
+
+constexpr int kBleEnterAttempts = 10;
+constexpr int kBleStatusPolls = 9;       // status reads per enter attempt, one poll each
+constexpr int kBleBlockTries = 20;
+constexpr int kBleFinishAttempts = 3;
+constexpr int kBleFinishAckPolls = 9;
+constexpr int kBleConfirmationReads = 20;
+constexpr int kBleConfirmationPolls = 9;  // per read, ending at a poll without a frame
+// Frames one wait looks at before it gives up, and frames a drain throws away:
+// a device that never stops sending must not hold the update forever.
+constexpr int kBleMaxFramesPerWait = 64;
+
+constexpr unsigned kBleServiceModePauseMs = 200;
+constexpr unsigned kBleEnterPauseMs = 300;
+constexpr unsigned kBleBlockAckPauseMs = 45;
+constexpr unsigned kBleVerificationPauseMs = 30;
+constexpr unsigned kBleResetPauseMs = 3000;
+
+enum class BleUpdateStage {
+    Switching,  // radio suspended, bootloader being entered
+    Writing,    // blocks; per_mille follows the percentage
+    Erasing,    // finishing command 1
+    Flashing,   // finishing command 2
+    Resetting,
+};
+
+struct BleUpdateStatus {
+    BleUpdateStage stage = BleUpdateStage::Switching;
+    int per_mille = 0;  // the bar's fraction, in thousandths
+    std::string step;   // the bar's text
+};
+
+// Called at each step and before each block; the view repaints there.
+using BleUpdateProgress = std::function<void(const BleUpdateStatus&)>;
+
+struct BleUpdateResult {
+    bool ok = false;
+    MessageId message = BleModuleCommunicationError;  // what to show the user on a failure
+    std::string detail;  // what went wrong, with the place (for logs and a command line)
+};
+
+// Runs the whole update on the device in the link. A failure leaves the
+// module in its bootloader. Whatever happens after the radio was suspended,
+// the end drains the replies, resumes the radio twice (200 ms apart) and
+// only then returns. With no device in the link: not ok, nothing sent.
+BleUpdateResult runBleUpdate(const BleImage& image, const BleUpdateProgress& progress);
