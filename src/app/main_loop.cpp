@@ -6,7 +6,7 @@
 #include "firmware/flash_window.h"
 
 #include "i18n/messages.h"
-#include "link/commands.h"
+#include "link/device_query.h"
 #include "link/discovery.h"
 #include "link/link.h"
 #include "link/link_state.h"
@@ -97,28 +97,17 @@ void mainLoopPass()
         showSearching();
     }
 
-    if (linkState() > 7) {
-        if (linkExchange() == 0)
-            linkForgetResponseCode();
-        const Response& response = linkResponse();
-        if (response.code() == reply::ProbeAnswer) {
-            if (response.dataByte(0) == 2 && response.dataByte(1) == 1 && linkState() == Probing)
-                setLinkState(ProbingAlt);
-        } else if (response.code() == reply::Identity && (linkState() == Probing || linkState() == ProbingAlt)) {
-            if (deviceConnect(sharedUi().main_box) == 1)
-                return;
-        }
-    }
+    // Anything above 7 has a device to talk to: its answer is read on every pass.
+    if (linkState() > 7 && probeReceive() && deviceConnect(sharedUi().main_box) == 1)
+        return;
 
     switch (linkState()) {
     case Searching:
         search();
         break;
     case Probing:
-        linkSend(command::Probe, nullptr, 0);
-        break;
     case ProbingAlt:
-        linkSend(command::AlternateProbe, nullptr, 0);
+        probeSend();
         break;
     case Connected:
         refreshSessionWindows();
