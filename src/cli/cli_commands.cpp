@@ -31,6 +31,8 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "ui/format.h"
+#include "vehicles/vehicle_selection.h"
+#include "vehicles/vehicle_table.h"
 
 namespace {
 
@@ -192,6 +194,18 @@ std::optional<Outcome> readDevice(const Device& device, ConfigurationValues& val
     return std::nullopt;
 }
 
+// The values as the window shows them once read: the car number is the one
+// the vehicle lists select for it (0 when none fits), as its saved files hold.
+ConfigurationValues shownValues(const Device& device, ConfigurationValues values)
+{
+    const uint32_t version =
+        vehicleFilterVersion(static_cast<uint32_t>(device.identity.firmware_version_number),
+                             device.identity.all_vehicles_mode);
+    values[FieldId::CarNumber] =
+        shownCarNumber(vehicleMakers(), version, values[FieldId::CanLevel], values[FieldId::CarNumber]);
+    return values;
+}
+
 std::optional<Outcome> saveCfg(const std::string& path, const ConfigurationValues& values, const DeviceVariant& variant)
 {
     if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(values, variant))))
@@ -233,7 +247,7 @@ Outcome commandRead(const Device& device)
     if (auto problem = readDevice(device, values))
         return *problem;
     run().crc = configurationCrc(values, variantOf(device));
-    if (auto problem = saveCfg(run().options.argument, values, variantOf(device)))
+    if (auto problem = saveCfg(run().options.argument, shownValues(device, values), variantOf(device)))
         return *problem;
     std::cout << msg(ConfigurationReadSuccessfully) << "\n";
     return {};
@@ -311,7 +325,7 @@ std::optional<Outcome> backUp(const Device& device)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/" + backupName(device);
-    if (auto problem = saveCfg(path, values, variantOf(device)))
+    if (auto problem = saveCfg(path, shownValues(device, values), variantOf(device)))
         return *problem;
     std::cout << path << "\n";
     return std::nullopt;

@@ -33,6 +33,18 @@ void setPhoneFlag(PhoneValues& phone, PhoneFlag flag, bool on)
     }
 }
 
+// A list shows nothing chosen for a value it has no option for; a group of
+// buttons keeps its first button.
+int32_t shownListIndex(FieldId field, int32_t value, const DeviceVariant& variant)
+{
+    return value >= fieldLayout(field).minimum && value <= fieldMaximum(field, variant.kv512()) ? value : -1;
+}
+
+int32_t shownButton(FieldId field, int32_t value)
+{
+    return value >= fieldLayout(field).minimum && value <= fieldLayout(field).maximum ? value : 0;
+}
+
 std::string valueText(const CfgKeyEntry& entry, const ConfigurationValues& values, const DeviceVariant& variant)
 {
     if (!fieldOnThisModel(entry, variant))
@@ -44,11 +56,13 @@ std::string valueText(const CfgKeyEntry& entry, const ConfigurationValues& value
         return cfgWriteValue(entry.kind, 0, std::to_string(values[entry.field]));
     case CfgKind::TextEntry: return cfgWriteValue(entry.kind, 0, phoneOf(values, entry).number);
     case CfgKind::CheckBox: return cfgWriteValue(entry.kind, phoneFlag(phoneOf(values, entry), entry.flag) ? 1 : 0);
-    case CfgKind::Threshold: return cfgWriteValue(entry.kind, values[entry.field], values.thresholdText);
-    case CfgKind::List:
+    case CfgKind::Threshold:
+        return cfgWriteValue(entry.kind, shownListIndex(entry.field, values[entry.field], variant),
+                             values.thresholdText);
+    case CfgKind::List: return cfgWriteValue(entry.kind, shownListIndex(entry.field, values[entry.field], variant));
     case CfgKind::NoYesPair:
     case CfgKind::PhoneCount:
-    case CfgKind::VoiceAttempts:
+    case CfgKind::VoiceAttempts: return cfgWriteValue(entry.kind, shownButton(entry.field, values[entry.field]));
     case CfgKind::CarNumber: return cfgWriteValue(entry.kind, values[entry.field]);
     }
     return {};

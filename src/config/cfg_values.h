@@ -10,7 +10,10 @@
 #include "config/checks.h"
 #include "config/record.h"
 
-// Every key's value text as the pages write it when they show `values`.
+// Every key's value text as the pages write it when they show `values`: a
+// list value without an option is -1 (nothing chosen), a button group's value
+// without a button 0. The car number is taken as it stands; the pages' is the
+// vehicle selection's (shownCarNumber of vehicles/vehicle_selection.h).
 CfgValues cfgValuesOf(const ConfigurationValues& values, const DeviceVariant& variant);
 
 // A configuration taking .cfg lines. The numeric entries' texts are kept as
