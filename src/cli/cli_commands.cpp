@@ -333,7 +333,8 @@ std::optional<Outcome> backUp(const Device& device)
 
 void showFlashProgress(const FlashStatus& status)
 {
-    std::fprintf(stderr, "\r%-40.40s %3d%%", status.step.c_str(), status.per_mille / 10);
+    // The bar's text (the percentage while writing), over the line before.
+    std::fprintf(stderr, "\r%-60.60s", status.step.c_str());
     if (status.stage == FlashStage::Done)
         std::fprintf(stderr, "\n");
     std::fflush(stderr);
