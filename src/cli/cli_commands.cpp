@@ -340,12 +340,17 @@ void showFlashProgress(const FlashStatus& status)
     std::fflush(stderr);
 }
 
-Outcome commandFlash(const Device& device)
+// The image is checked before any device is looked for.
+std::optional<Outcome> loadImage(FirmwareImage& image)
 {
-    FirmwareImage image;
     const ImageCheck check = loadFirmwareImage(run().options.argument, &image);
     if (check != ImageCheck::Usable)
         return failed(msg(check == ImageCheck::Unreadable ? CannotOpenFile : FileCorrupted));
+    return std::nullopt;
+}
+
+Outcome commandFlash(const Device& device, const FirmwareImage& image)
+{
     if (!device.inBootloader && !run().options.noBackup) {
         if (auto problem = backUp(device))
             return *problem;
@@ -427,6 +432,11 @@ Outcome runCommand()
                                : (options.command == CliCommand::Wait ? std::nullopt
                                                                       : std::optional<int>(kDefaultTimeoutSeconds));
     const bool bootloaderWanted = options.command == CliCommand::Flash || options.command == CliCommand::Wait;
+    FirmwareImage image;
+    if (options.command == CliCommand::Flash) {
+        if (auto problem = loadImage(image))
+            return *problem;
+    }
     auto found = findDevice(timeout, bootloaderWanted);
     if (auto* problem = std::get_if<Outcome>(&found))
         return *problem;
@@ -439,7 +449,7 @@ Outcome runCommand()
     case CliCommand::Read: return commandRead(device);
     case CliCommand::Write: return commandWrite(device);
     case CliCommand::Diff: return commandDiff(device);
-    case CliCommand::Flash: return commandFlash(device);
+    case CliCommand::Flash: return commandFlash(device, image);
     case CliCommand::Wait: return commandWait(device);
     }
     return {};

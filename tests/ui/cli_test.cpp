@@ -264,6 +264,7 @@ TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(msg(FileCorrupted)), std::string::npos) << refused.err;
     EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_TRUE(simCommands().empty());  // no device is even looked at for a bad image
 
     simReset();
     simAddDevice();
