@@ -23,6 +23,7 @@ set(KV_ICON_SIZES 48 256)
 set(KV_APPSTREAM_ID org.kvprog.kvprog)
 
 configure_file(${KV_PACKAGING_DIR}/kvprog.1.in ${KV_PACKAGING_OUT}/kvprog.1 @ONLY)
+configure_file(${KV_PACKAGING_DIR}/kvprog-cli.1.in ${KV_PACKAGING_OUT}/kvprog-cli.1 @ONLY)
 configure_file(${KV_PACKAGING_DIR}/${KV_APPSTREAM_ID}.metainfo.xml.in
                ${KV_PACKAGING_OUT}/${KV_APPSTREAM_ID}.metainfo.xml @ONLY)
 configure_file(${KV_PACKAGING_DIR}/debian/changelog.in ${KV_PACKAGING_OUT}/changelog @ONLY)
@@ -30,7 +31,7 @@ configure_file(${KV_PACKAGING_DIR}/debian/changelog.in ${KV_PACKAGING_OUT}/chang
 # Debian wants manual pages and changelogs compressed, reproducibly (-n: no name or time stamp).
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(KV_GZIPPED)
-foreach(name kvprog.1 changelog)
+foreach(name kvprog.1 kvprog-cli.1 changelog)
   add_custom_command(OUTPUT ${KV_PACKAGING_OUT}/${name}.gz
                      COMMAND ${GZIP_PROGRAM} -9nc ${KV_PACKAGING_OUT}/${name} > ${KV_PACKAGING_OUT}/${name}.gz
                      DEPENDS ${KV_PACKAGING_OUT}/${name}
@@ -62,6 +63,7 @@ install(TARGETS kvprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The command-line tool, once it is defined (before this file is included).
 if(TARGET kvprog-cli)
   install(TARGETS kvprog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${KV_PACKAGING_OUT}/kvprog-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES ${KV_PACKAGING_DIR}/kvprog.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KV_PACKAGING_DIR}/kvprog.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,13 +1,14 @@
 #include "app/connect.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "app/button_area.h"
 #include "app/session.h"
 #include "config/notebook.h"
 #include "config/transfer.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
+#include "link/device_query.h"
 #include "link/identity.h"
 #include "link/link.h"
 #include "link/link_state.h"
@@ -17,18 +18,6 @@
 #include "ui/shared.h"
 
 namespace {
-
-constexpr int kReplyAttempts = 99;
-
-// Exchanges until a frame with `code` arrives, at most kReplyAttempts times.
-bool awaitReply(uint8_t code)
-{
-    for (int i = 0; i < kReplyAttempts; ++i) {
-        if (linkExchange() == 1 && linkResponse().code() == code)
-            return true;
-    }
-    return false;
-}
 
 [[noreturn]] void refuseDevice(const DeviceIdentity& id)
 {
@@ -47,58 +36,34 @@ bool awaitReply(uint8_t code)
 
 void showSerialNumber()
 {
-    if (!linkSend(command::SerialNumberQuery, nullptr, 0) || !awaitReply(reply::Generic))
+    const std::optional<int32_t> serial = querySerialNumber();
+    if (!serial)
         return;  // the label keeps its text
-    const int32_t serial = static_cast<int32_t>(static_cast<uint32_t>(linkResponse().dataByte(0)) |
-                                                static_cast<uint32_t>(linkResponse().dataByte(1)) << 8 |
-                                                static_cast<uint32_t>(linkResponse().dataByte(2)) << 16 |
-                                                static_cast<uint32_t>(linkResponse().dataByte(3)) << 24);
-    const std::string text = serial == -1 ? std::string() : formatText(msg(DeviceSerialNumber), serial);
+    const std::string text = *serial == kNoSerialNumber ? std::string() : formatText(msg(DeviceSerialNumber), *serial);
     gtk_label_set_text(GTK_LABEL(sharedUi().serial_label), text.c_str());
+}
+
+void showVariantName(const DeviceIdentity& id)
+{
+    const VariantInfo variant = variantInfo(id.hardware_family, id.hardware_variant);
+    const std::string name = variant.nameMessage >= 0 ? formatText("(%s)", msg(variant.nameMessage))
+                                                      : formatText("(%d)", id.hardware_variant);
+    gtk_label_set_text(GTK_LABEL(sharedUi().variant_label), name.c_str());
 }
 
 }  // namespace
 
-IdentifyResult deviceIdentify()
-{
-    if (!linkSend(command::HardwareVariantQuery, nullptr, 0) || !awaitReply(reply::Generic))
-        return NoVariantReply;
-    DeviceIdentity id = deviceIdentity();
-    id.hardware_family = linkResponse().dataByte(0);
-    id.hardware_variant = linkResponse().dataByte(1);
-    const VariantInfo variant = variantInfo(id.hardware_family, id.hardware_variant);
-    if (variant.supported)
-        id.model_code = variant.model;
-    setDeviceIdentity(id);
-    if (!variant.supported)
-        return UnsupportedHardware;
-    const std::string name = variant.nameMessage >= 0 ? formatText("(%s)", msg(variant.nameMessage))
-                                                      : formatText("(%d)", id.hardware_variant);
-    gtk_label_set_text(GTK_LABEL(sharedUi().variant_label), name.c_str());
-    return Identified;
-}
-
 int deviceConnect(GtkWidget* main_box)
 {
-    DeviceIdentity taken = deviceIdentity();
-    takeIdentityResponse(taken, linkResponse().data(), linkResponse().dataLength());
-    setDeviceIdentity(taken);
-    const DeviceIdentity& id = deviceIdentity();  // deviceIdentify adds the hardware variant
-
-    bool supported = id.model_code == kModelKv512;
-    IdentifyResult identified = Identified;
-    if (supported) {
-        identified = deviceIdentify();
-        if (identified == UnsupportedHardware)
-            supported = false;
-        else
-            gtk_label_set_text(GTK_LABEL(sharedUi().status_label),
-                               firmwareIdentifier(id.model_code, id.firmware_major, id.firmware_minor).c_str());
-    }
-    if (!supported)
+    const Identification identified = identifyDevice();
+    const DeviceIdentity& id = deviceIdentity();
+    if (identified == Identification::Unsupported)
         refuseDevice(id);
-    if (identified == NoVariantReply)
+    gtk_label_set_text(GTK_LABEL(sharedUi().status_label),
+                       firmwareIdentifier(id.model_code, id.firmware_major, id.firmware_minor).c_str());
+    if (identified == Identification::NoVariantReply)
         return 0;
+    showVariantName(id);
 
     showSerialNumber();
 

@@ -5,16 +5,9 @@
 
 #include <gtk/gtk.h>
 
-enum IdentifyResult : int {
-    Identified = 0,
-    NoVariantReply = 1,
-    UnsupportedHardware = 2,
-};
-
 // 1 = connected, 0 = not yet (probing goes on). Ends the program, after its
 // message, when the device is not supported.
 int deviceConnect(GtkWidget* main_box);
-IdentifyResult deviceIdentify();
 
 constexpr int kScrollerWidth = 990;
 constexpr int kScrollerHeightKv512 = 780;

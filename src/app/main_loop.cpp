@@ -6,7 +6,7 @@
 #include "firmware/flash_window.h"
 
 #include "i18n/messages.h"
-#include "link/commands.h"
+#include "link/device_query.h"
 #include "link/discovery.h"
 #include "link/link.h"
 #include "link/link_state.h"
@@ -19,11 +19,9 @@ namespace {
 
 constexpr unsigned kSearchPauseMs = 100;
 constexpr unsigned kPassPauseMs = 5;
-// Every state above this one has a device to talk to (the loop compares by size).
+// Every state above this one has a device to talk to (the loop compares by size);
+// its answer is read on every pass.
 constexpr int kLastStateWithoutDevice = 7;
-// A probe answer (code 7) with these two data bytes asks for the alternate probe.
-constexpr uint8_t kAlternateProbeAskedMajor = 2;
-constexpr uint8_t kAlternateProbeAskedMinor = 1;
 // A device that has just appeared (plugged in, or restarted after a firmware
 // update) may be listed before the udev rule has given us its node: only a
 // refusal that lasts this many searches (about 1.5 s) is worth a hint.
@@ -102,29 +100,16 @@ void mainLoopPass()
         showSearching();
     }
 
-    if (linkState() > kLastStateWithoutDevice) {
-        if (linkExchange() == 0)
-            linkForgetResponseCode();
-        const Response& response = linkResponse();
-        if (response.code() == reply::ProbeAnswer) {
-            if (response.dataByte(0) == kAlternateProbeAskedMajor && response.dataByte(1) == kAlternateProbeAskedMinor &&
-                linkState() == Probing)
-                setLinkState(ProbingAlt);
-        } else if (response.code() == reply::Identity && (linkState() == Probing || linkState() == ProbingAlt)) {
-            if (deviceConnect(sharedUi().main_box) == 1)
-                return;
-        }
-    }
+    if (linkState() > kLastStateWithoutDevice && probeReceive() && deviceConnect(sharedUi().main_box) == 1)
+        return;
 
     switch (linkState()) {
     case Searching:
         search();
         break;
     case Probing:
-        linkSend(command::Probe, nullptr, 0);
-        break;
     case ProbingAlt:
-        linkSend(command::AlternateProbe, nullptr, 0);
+        probeSend();
         break;
     case Connected:
         refreshSessionWindows();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/cfg_values.h"
 #include "config/checks.h"
 #include "config/configuration_transfer.h"
 #include "config/page_handlers.h"
@@ -45,11 +46,7 @@ void adoptCheckedValues(const WriteCheckResult& result)
 ConfigurationValues valuesToWrite(const WriteCheckResult& checked, int32_t phoneCount)
 {
     ConfigurationValues values = pageValues();
-    values[FieldId::CanLevel] = checked.canLevel;
-    values[FieldId::CanBusIgnoreCode] = checked.ignoreCode;
-    values[FieldId::PhoneCount] = phoneCount;
-    for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
-        values.phones[phone].number = checked.numbers[phone];
+    takeCheckedValues(values, checked, phoneCount);
     return values;
 }
 

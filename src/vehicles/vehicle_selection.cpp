@@ -123,3 +123,9 @@ const char* vehicleNote(const VehicleModel& row, int languageIndex)
     return languageIndex == kVehicleNotePolishLanguage ? row.notePl : row.noteEn;
 }
 
+
+uint16_t shownCarNumber(std::span<const VehicleMaker> table, uint32_t version, int canLevel, int carNumber)
+{
+    const VehicleChoice choice = findVehicle(table, version, canLevel, carNumber);
+    return choice.found() ? carNumberAt(table, version, choice.maker, choice.position) : 0;
+}

@@ -60,6 +60,10 @@ struct VehicleChoice {
 // "none" in both numbers and matches no row.
 VehicleChoice findVehicle(std::span<const VehicleMaker> table, uint32_t version, int canLevel, int carNumber);
 
+// The car number the vehicle lists show after selecting by a CAN level and a
+// car number (findVehicle), as a saved .cfg file names it: 0 when no row fits.
+uint16_t shownCarNumber(std::span<const VehicleMaker> table, uint32_t version, int canLevel, int carNumber);
+
 // The car number of the row chosen in the two lists, or 0 when no maker or no
 // model is chosen (index -1) or the indices name no visible row.
 uint16_t carNumberAt(std::span<const VehicleMaker> table, uint32_t version, int makerIndex, int position);

@@ -1,0 +1,163 @@
+#include "cli/cli_report.h"
+
+#include <array>
+#include <cstdio>
+
+#include "i18n/messages.h"
+#include "link/identity.h"
+
+namespace {
+
+std::string hex8(uint32_t value)
+{
+    std::array<char, 9> text{};
+    std::snprintf(text.data(), text.size(), "%08X", static_cast<unsigned>(value));
+    return text.data();
+}
+
+int phoneLabel(int phone)
+{
+    constexpr std::array<int, 3> kLabels = {FirstMobileNumber, SecondMobileNumber, ThirdMobileNumber};
+    return kLabels[static_cast<size_t>(phone) % kLabels.size()];
+}
+
+}  // namespace
+
+std::string firmwareVersionText(int major, int minor)
+{
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%d.%02d", major, minor);
+    return text.data();
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            std::array<char, 8> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", byte);
+            out += escaped.data();
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string identityText(const IdentitySummary& id)
+{
+    std::string text;
+    text += "model: " + std::to_string(id.model) + "\n";
+    text += "firmware: " + firmwareVersionText(id.firmwareMajor, id.firmwareMinor) + "\n";
+    text += "identifier: " + firmwareIdentifier(id.model, id.firmwareMajor, id.firmwareMinor) + "\n";
+    text += "family: " + std::to_string(id.family) + "\n";
+    text += "variant: " + std::to_string(id.variant) + " " + id.variantName + "\n";
+    text += "serial: " + (id.serial ? std::to_string(*id.serial) : std::string("-")) + "\n";
+    return text;
+}
+
+std::string identityJson(const IdentitySummary& id)
+{
+    const std::string identifier = firmwareIdentifier(id.model, id.firmwareMajor, id.firmwareMinor);
+    return "{\"model\": " + std::to_string(id.model) +
+           ", \"firmware\": " + jsonString(firmwareVersionText(id.firmwareMajor, id.firmwareMinor)) +
+           ", \"identifier\": " + jsonString(identifier) + ", \"family\": " + std::to_string(id.family) +
+           ", \"variant\": " + std::to_string(id.variant) + ", \"variant_name\": " + jsonString(id.variantName) +
+           ", \"serial\": " + (id.serial ? std::to_string(*id.serial) : std::string("null")) + "}";
+}
+
+std::string cfgKeyLabel(const CfgKeyEntry& entry)
+{
+    switch (entry.kind) {
+    case CfgKind::CheckBox: {
+        const char* flag = entry.flag == PhoneFlag::Tel ? "TEL" : entry.flag == PhoneFlag::Sms ? "SMS" : "AP";
+        return std::string(msg(phoneLabel(entry.phone))) + " " + flag;
+    }
+    case CfgKind::TextEntry: return msg(phoneLabel(entry.phone));
+    default: break;
+    }
+    switch (entry.id) {
+    case CfgKey::OperatingMode: return msg(OperatingMode);
+    case CfgKey::CarNumber: return msg(CarModel);
+    case CfgKey::CanLevel: return msg(CarTypeSelection);
+    case CfgKey::GreyWireActiveSignal: return msg(GreyWireActiveSignal);
+    case CfgKey::GreyWireMinLength: return msg(MinGreyWireSignalLength);
+    case CfgKey::HazardLightsMode: return msg(HazardLightsOutputMode);
+    case CfgKey::CanBusControl: return msg(CanBusControl);
+    case CfgKey::AudibleConfirmation: return msg(AudibleConfirmation);
+    case CfgKey::PowerWindows: return msg(PowerWindows);
+    case CfgKey::Rearming: return "Rearming:";  // the same in every language
+    case CfgKey::DisarmingByRemotes: return msg(DisarmingByVoranRemotesOnly);
+    case CfgKey::AntiHijack: return msg(AntiHijackImmobiliserFunction);
+    case CfgKey::CanBusIgnoreCode: return msg(CanSignalIgnoreCode);
+    case CfgKey::AuxMode: return msg(AuxConfiguration);
+    case CfgKey::Immobiliser: return msg(Immobiliser);
+    case CfgKey::Siren: return msg(SirenType);
+    case CfgKey::PowerSupplyStatus: return msg(PowerSupplyStatusInSms);
+    case CfgKey::Threshold: return msg(BatteryVoltageDropThreshold);
+    case CfgKey::GpsModule: return msg(GpsModule);
+    case CfgKey::Kvpin: return msg(KvpinFiveDigits);
+    case CfgKey::PhoneCount: return msg(NumberOfMobilePhones);
+    case CfgKey::VoiceCallAttempts: return msg(VoiceCallAttempts);
+    case CfgKey::IgnitionStateSms: return msg(IgnitionStateInStatusSms);
+    case CfgKey::SystemStateSms: return msg(SystemStateInStatusSms);
+    case CfgKey::DoorStateSms: return msg(DoorTrunkBonnetStateInStatusSms);
+    case CfgKey::SmsForwarding: return msg(SmsForwardingToFirstNumber);
+    case CfgKey::Language: return msg(LanguageLabel);
+    default: return std::string(entry.key);
+    }
+}
+
+uint32_t crc32Update(uint32_t crc, std::span<const uint8_t> bytes)
+{
+    crc = ~crc;
+    for (const uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+uint32_t crc32Of(std::span<const uint8_t> bytes)
+{
+    return crc32Update(0, bytes);
+}
+
+std::string isoLocalTime(const WallTime& t)
+{
+    std::array<char, 40> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return text.data();
+}
+
+std::string csvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string stationLogHeader()
+{
+    return "time,serial,operation,firmware_before,firmware_after,crc32,result\r\n";
+}
+
+std::string stationLogLine(const StationRecord& r)
+{
+    return csvField(isoLocalTime(r.time)) + "," + (r.serial ? std::to_string(*r.serial) : std::string()) + "," +
+           csvField(r.operation) + "," + csvField(r.firmwareBefore) + "," + csvField(r.firmwareAfter) + "," +
+           (r.crc ? hex8(*r.crc) : std::string()) + "," + csvField(r.result) + "\r\n";
+}

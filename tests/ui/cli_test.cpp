@@ -1,0 +1,293 @@
+// kvprog-cli against the simulated device: its commands run in this process
+// (runCli, as the binary's main does), and once as the kvprog-cli-sim binary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_report.h"
+#include "config/cfg_pages.h"
+#include "i18n/messages.h"
+#include "link/commands.h"
+#include "link/link.h"
+#include "sim/sim_bootloader.h"
+#include "support/config_pages_fixture.h"
+#include "support/firmware_images.h"
+#include "support/scratch_folder.h"
+#include "ui/format.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ConfigPagesTest {
+protected:
+    CliRun cli(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"kvprog-cli", "--lang", "en"});
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        CliRun result;
+        result.status = runCli(static_cast<int>(argv.size()), argv.data());
+        result.out = testing::internal::GetCapturedStdout();
+        result.err = testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    static bool anyConfigurationWrite()
+    {
+        for (const SimCommand& command : simCommands())
+            if (command.code == command::WriteBlockShort || command.code == command::WriteBlockLong ||
+                command.code == command::ConfigurationWriteEnd)
+                return true;
+        return false;
+    }
+
+    ScratchFolder folder;
+    EnvironmentOverride home{"HOME", folder.path()};
+    EnvironmentOverride state{"XDG_STATE_HOME", folder.file("state")};
+};
+
+// The window's "Write configuration to file" and the command's read, for
+// models, firmware ranges and phone counts that change what a file holds.
+struct SavedFileCase {
+    const char* name;
+    SimIdentity identity;
+    // Bytes put into the parameter memory before connecting.
+    std::vector<std::pair<int, std::vector<uint8_t>>> memory = {};
+};
+void PrintTo(const SavedFileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CliReadAgreesWithTheWindow : public Cli, public testing::WithParamInterface<SavedFileCase> {};
+
+TEST_P(CliReadAgreesWithTheWindow, ByteForByte)
+{
+    simAddDevice(GetParam().identity);
+    for (const auto& [address, bytes] : GetParam().memory)
+        simWriteMemory(address, bytes.data(), bytes.size());
+    ASSERT_TRUE(connectNow());
+    dismissMessage();
+    saveConfigurationAs(folder.file("window.cfg"));
+    dismissMessage();
+
+    const CliRun read = cli({"read", folder.file("cli.cfg")});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const std::string window = folder.read("window.cfg");
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(folder.read("cli.cfg"), window);
+}
+
+SimIdentity identityOf(int model, int major, int minor, int variant)
+{
+    SimIdentity identity;
+    identity.model = model;
+    identity.firmwareMajor = major;
+    identity.firmwareMinor = minor;
+    identity.variant = variant;
+    return identity;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CliReadAgreesWithTheWindow,
+                         testing::Values(SavedFileCase{"Kv512ShortNumbers", identityOf(512, 4, 28, 1)},
+                                         SavedFileCase{"Kv512LongNumbers", identityOf(512, 4, 29, 1)},
+                                         SavedFileCase{"Kv511", identityOf(512, 4, 28, 2)},
+                                         SavedFileCase{"AllVehiclesFirmware", identityOf(512, 3, 10, 1)},
+                                         // Values outside the lists, no threshold chosen, no vehicle,
+                                         // a KVPIN with a leading zero, a number beyond the count.
+                                         SavedFileCase{"OddValues",
+                                                       identityOf(512, 4, 28, 1),
+                                                       {{516, {9}},
+                                                        {536, {1}},
+                                                        {548, {'0', '1', '2', '3', '4'}},
+                                                        {710, {0xFF, 9, 0xFF, 0xFF, 7}}}}),
+                         [](const testing::TestParamInfo<SavedFileCase>& info) { return info.param.name; });
+
+TEST_F(Cli, IdentifyAsTextAndJson)
+{
+    simAddDevice();
+    const CliRun json = cli({"--json", "identify"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"identifier\": \"KV512-0428\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"serial\": 1234}"), std::string::npos) << json.out;
+
+    simIdentity().serial = -1;
+    const CliRun text = cli({"identify"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("identifier: KV512-0428"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("serial: -"), std::string::npos) << text.out;
+    EXPECT_EQ(cli({"--json", "identify"}).out.find("\"serial\": null") != std::string::npos, true);
+}
+
+TEST_F(Cli, NoDeviceFailsAfterTheTimeoutAndUsageErrorsAreTwo)
+{
+    const CliRun none = cli({"--timeout", "0", "identify"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find(msg(SearchingForDevice)), std::string::npos) << none.err;
+    EXPECT_EQ(cli({"--timeout", "0", "wait"}).status, 1);
+    EXPECT_EQ(cli({"frobnicate"}).status, 2);
+    EXPECT_EQ(cli({"read"}).status, 2);
+}
+
+TEST_F(Cli, UnsupportedHardwareIsRefusedWithTheWindowsMessage)
+{
+    SimIdentity other;
+    other.family = 5;
+    simAddDevice(other);
+    const CliRun run = cli({"identify"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(formatText(msg(FirmwareVersionNotSupported), 512, 4, 28, 5, 1)), std::string::npos)
+        << run.err;
+}
+
+TEST_F(Cli, WriteAppliesTheFileOverTheDeviceAndReadsBackTheSame)
+{
+    simAddDevice();
+    folder.write("change.cfg", "kvpin=11111\r\nphonenumbercount=1\r\nsiren=0\r\n");
+    const CliRun write = cli({"write", folder.file("change.cfg")});
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_TRUE(anyConfigurationWrite());
+
+    ASSERT_EQ(cli({"read", folder.file("after.cfg")}).status, 0);
+    const std::string after = folder.read("after.cfg");
+    for (const char* line : {"kvpin=11111\r\n", "phonenumbercount=1\r\n", "siren=0\r\n", "carnumber=1057\r\n",
+                             "phone1number=+48601234567\r\n", "phone2number=\r\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line;
+}
+
+// A failing check sends nothing and says which check failed.
+TEST_F(Cli, FailedWriteChecksSendNothing)
+{
+    struct Row {
+        const char* file;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"kvpin=12a45\r\n", msg(KvpinFiveDigitsOnly)},
+        {"canlevel=300\r\n", msg(CarTypeSelectionRange)},
+        {"canbusignorecode=x\r\n", msg(CanSignalIgnoreCodeRange)},
+        {"phone2number=0048 601\r\n", formatText(msg(WrongTelephoneNumber), 2)},
+    };
+    simAddDevice();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        folder.write("bad.cfg", row.file);
+        simClearTraffic();
+        const CliRun write = cli({"write", folder.file("bad.cfg")});
+        EXPECT_EQ(write.status, 1);
+        EXPECT_NE(write.err.find(row.message), std::string::npos) << write.err;
+        EXPECT_FALSE(anyConfigurationWrite());
+    }
+    EXPECT_EQ(cli({"write", folder.file("missing.cfg")}).status, 1);
+}
+
+TEST_F(Cli, DiffShowsOnlyDifferingFieldsUnlessAll)
+{
+    simAddDevice();
+    folder.write("other.cfg", "siren=0\r\nkvpin=48213\r\n");
+    const CliRun diff = cli({"diff", folder.file("other.cfg")});
+    ASSERT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, std::string("siren\t") + msg(SirenType) + "\t1\t0\t" +
+                            diff.out.substr(diff.out.rfind('\t') + 1));
+    const CliRun all = cli({"--all", "diff", folder.file("other.cfg")});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), static_cast<long>(kCfgKeyCount));
+    EXPECT_TRUE(simCommands().size() > 0);
+    EXPECT_FALSE(anyConfigurationWrite());
+}
+
+TEST_F(Cli, StationLogHasOneHeaderAndOneLinePerOperation)
+{
+    simAddDevice();
+    const std::string log = folder.file("station.csv");
+    ASSERT_EQ(cli({"--station-log", log, "read", folder.file("a.cfg")}).status, 0);
+    ASSERT_EQ(cli({"--station-log", log, "write", folder.file("a.cfg")}).status, 0);
+    folder.write("bad.cfg", "kvpin=1\r\n");
+    EXPECT_EQ(cli({"--station-log", log, "write", folder.file("bad.cfg")}).status, 1);
+
+    const std::string text = folder.read("station.csv");
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0] + "\r\n", stationLogHeader());
+    // The same configuration read and written gives the same CRC.
+    const auto crcOf = [](const std::string& line) {
+        const size_t fields[] = {0, 1, 2, 3, 4};
+        size_t pos = 0;
+        for (size_t i : fields) {
+            (void)i;
+            pos = line.find(',', pos) + 1;
+        }
+        return line.substr(pos, 8);
+    };
+    EXPECT_NE(lines[1].find(",1234,read,KV512-0428,KV512-0428,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(",ok"), std::string::npos) << lines[2];
+    EXPECT_EQ(crcOf(lines[1]), crcOf(lines[2]));
+    EXPECT_NE(lines[3].find(msg(KvpinFiveDigitsOnly)), std::string::npos) << lines[3];
+}
+
+TEST_F(Cli, FlashBacksUpTheConfigurationThenFlashes)
+{
+    simAddDevice();
+    folder.write("app.bin", asText(imageFile(testPayload(12000))));
+    const CliRun flash = cli({"flash", folder.file("app.bin")});
+    ASSERT_EQ(flash.status, 0) << flash.err;
+    EXPECT_FALSE(simBootloaderPackets().empty());
+    const std::filesystem::path backups = folder.file("state") + "/kvprog/backups";
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(backups))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].filename().string().rfind("1234-", 0), 0u);
+    EXPECT_NE(flash.out.find(saved[0].string()), std::string::npos) << flash.out;
+    EXPECT_FALSE(simInBootloader());
+}
+
+TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
+{
+    simAddDevice();
+    folder.write("short.bin", "KV510F3 too short");
+    const CliRun refused = cli({"--no-backup", "flash", folder.file("short.bin")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(msg(FileCorrupted)), std::string::npos) << refused.err;
+    EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_TRUE(simCommands().empty());  // no device is even looked at for a bad image
+
+    simReset();
+    simAddDevice();
+    simStartInBootloader();
+    folder.write("app.bin", asText(imageFile(testPayload(12000))));
+    EXPECT_EQ(cli({"read", folder.file("x.cfg")}).status, 1);
+    const CliRun flash = cli({"flash", folder.file("app.bin")});
+    ASSERT_EQ(flash.status, 0) << flash.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("state")));
+}
+
+// The binary itself, with no display and its default simulated device.
+TEST(CliProgram, IdentifiesTheSimulatedDeviceAsJson)
+{
+    const std::string command = std::string("env -u DISPLAY \"") + KVPROG_CLI_SIM_PATH + "\" --json identify";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(out.find("\"identifier\": \"KV512-0428\""), std::string::npos) << out;
+}
+
+}  // namespace
