@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "fault_matrix/fault_matrix.h"
+
+#include <gtk/gtk.h>
+
 #include "config/configuration_transfer.h"
 #include "firmware/bootloader_packet.h"
 #include "firmware/flash_procedure.h"
@@ -28,6 +32,7 @@
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 #include "sim/sim_framing.h"
+#include "support/display.h"
 
 namespace {
 
@@ -57,21 +62,6 @@ MatrixState& matrix()
     return state;
 }
 
-// One cell: `run` performs the operation with the fault in place and returns
-// the outcome text; the cell passes when that text equals `expected`.
-void addCell(const std::string& procedure, const std::string& fault, const std::string& expected,
-             const std::function<std::string()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    Cell cell{procedure, fault, expected, run(), false, 0};
-    cell.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cell.pass = cell.outcome == cell.expected;
-    matrix().cells.push_back(cell);
-    std::printf("%-22s | %-34s | %-44s | %-44s | %s %.2fs\n", cell.procedure.c_str(), cell.fault.c_str(),
-                cell.expected.c_str(), cell.outcome.c_str(), cell.pass ? "pass" : "FAIL", cell.seconds);
-    std::fflush(stdout);
-}
-
 // ---- the simulated device -------------------------------------------------
 
 void freshDevice(uint16_t firmware)
@@ -93,18 +83,6 @@ Bytes memory()
     Bytes bytes(kSimMemorySize);
     simReadMemory(0, bytes.data(), bytes.size());
     return bytes;
-}
-
-// Output report numbers at which a command frame starts (the first report of
-// a frame has bit 0 of its header set; polls have their own header).
-std::vector<int> commandStarts()
-{
-    std::vector<int> starts;
-    const auto& reports = simOutputReports();
-    for (size_t i = 0; i < reports.size(); ++i)
-        if (reports[i][1] != kPollHeader && (reports[i][1] & 0x01))
-            starts.push_back(static_cast<int>(i));
-    return starts;
 }
 
 std::string hex(int value)
@@ -616,13 +594,43 @@ const Family kFamilies[] = {
     {"tunnel GetVersion", "module read returns nothing", tunnelEmptyReads},
     {"tunnel GetVersion", "unplug at every command", tunnelUnplugCells},
     {"tunnel GetVersion", "frame dropped, corrupted, lower case; streaming", tunnelFrameCells},
+    {"radio detection", "unplug at every command", detectionUnplugCells},
+    {"radio detection", "frame dropped at every exchange", detectionDroppedFrames},
+    {"radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
+    {"\"Read\" button", "unplug at every command", readButtonUnplugCells},
+    {"\"Write\" button", "unplug at every command", writeButtonUnplugCells},
 };
 
 }  // namespace
 
-int main()
+void addCell(const std::string& procedure, const std::string& fault, const std::string& expected,
+             const std::function<std::string()>& run)
 {
-    std::printf("%-22s | %-34s | %-44s | %-44s | result\n", "operation", "fault", "expected", "outcome");
+    const auto start = std::chrono::steady_clock::now();
+    Cell cell{procedure, fault, expected, run(), false, 0};
+    cell.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cell.pass = cell.outcome == cell.expected;
+    matrix().cells.push_back(cell);
+    std::printf("%-26s | %-40s | %-50s | %-50s | %s %.2fs\n", cell.procedure.c_str(), cell.fault.c_str(),
+                cell.expected.c_str(), cell.outcome.c_str(), cell.pass ? "pass" : "FAIL", cell.seconds);
+    std::fflush(stdout);
+}
+
+// The first report of a frame has bit 0 of its header set; polls have their own header.
+std::vector<int> commandStarts()
+{
+    std::vector<int> starts;
+    const auto& reports = simOutputReports();
+    for (size_t i = 0; i < reports.size(); ++i)
+        if (reports[i][1] != kPollHeader && (reports[i][1] & 0x01))
+            starts.push_back(static_cast<int>(i));
+    return starts;
+}
+
+int main(int argc, char** argv)
+{
+    setHasDisplay(gtk_init_check(&argc, &argv));
+    std::printf("%-26s | %-40s | %-50s | %-50s | result\n", "operation", "fault", "expected", "outcome");
     struct Summary {
         const Family* family;
         int cells;
