@@ -599,6 +599,7 @@ const Family kFamilies[] = {
     {"radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
     {"\"Read\" button", "unplug at every command", readButtonUnplugCells},
     {"\"Write\" button", "unplug at every command", writeButtonUnplugCells},
+    {"main loop, console, monitors", "device streaming without pause", streamingDeviceCells},
 };
 
 }  // namespace
@@ -638,7 +639,11 @@ int main(int argc, char** argv)
         double seconds;
     };
     std::vector<Summary> summaries;
+    // An argument runs only the families whose operation contains it ("flash", "tunnel", ...).
+    const std::string only = argc > 1 ? argv[1] : "";
     for (const Family& family : kFamilies) {
+        if (std::string(family.procedure).find(only) == std::string::npos)
+            continue;
         const size_t first = matrix().cells.size();
         family.cells();
         Summary summary{&family, 0, 0, 0};

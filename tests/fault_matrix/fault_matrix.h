@@ -23,3 +23,4 @@ void detectionDroppedFrames();
 void detectionCorruptFrames();
 void readButtonUnplugCells();
 void writeButtonUnplugCells();
+void streamingDeviceCells();

@@ -10,10 +10,14 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/session.h"
+#include "console/console_window.h"
 #include "console/log.h"
 #include "fault_matrix/fault_matrix.h"
 #include "link/link.h"
 #include "link/link_state.h"
+#include "monitors/alarm_memory_window.h"
+#include "monitors/diagnostics_window.h"
+#include "monitors/signal_monitor.h"
 #include "radio/detection.h"
 #include "radio/rf_monitor.h"
 #include "sim/sim_control.h"
@@ -169,7 +173,62 @@ void buttonUnplugCells(const char* label, const char* message)
                 [&] { return pressButton(label, [&] { simUnplugAfterWrites(starts[c]); }); });
 }
 
+// The main loop with the console and the three monitors open while the device
+// streams: each pass must end, the session stay connected with its windows,
+// and the device's loss still bring the window back to searching.
+constexpr int kStreamingPasses = 60;
+constexpr int kStreamedTexts = 3000;
+
+std::string windowsOpen()
+{
+    const bool all = signalMonitorWindow() && diagnosticsWindow() && alarmMemoryWindow() &&
+                     consoleWidgets().window != nullptr;
+    return all ? "windows open" : "windows closed";
+}
+
+std::string runStreaming(const std::function<void()>& stream)
+{
+    if (!hasDisplay())
+        return kNoDisplay;
+    if (!connectedWorld())
+        return "never connected";
+    openConsole();
+    openSignalMonitor();
+    openDiagnostics();
+    openAlarmMemory();
+    stream();
+    runPasses(kStreamingPasses);
+    std::string text = std::to_string(kStreamingPasses) + " passes ended, ";
+    text += linkState() == Connected ? "connected, " : "not connected, ";
+    text += windowsOpen();
+    simUnplug();
+    runPassesUntil([] { return linkState() == Searching; }, kSearchPasses);
+    text += labelText(sharedUi().status_label) == "Searching for device..." ? "; unplugged: searching"
+                                                                              : "; unplugged: not searching";
+    text += signalMonitorWindow() || diagnosticsWindow() || alarmMemoryWindow() ? ", monitors left open" : "";
+    dismissMessage();
+    return text;
+}
+
+const std::string kStreamingOk = std::to_string(kStreamingPasses) +
+                                 " passes ended, connected, windows open; unplugged: searching";
+
 }  // namespace
+
+void streamingDeviceCells()
+{
+    addCell("main loop, console, monitors", "text messages back to back, without pause", kStreamingOk, [] {
+        return runStreaming([] {
+            simSetBackToBack(true);
+            for (int i = 0; i < kStreamedTexts; ++i)
+                simQueueTextMessage("ALARM ZONE " + std::to_string(i) + " OPEN");
+        });
+    });
+    addCell("main loop, console, monitors", "a frame at every poll", kStreamingOk,
+            [] { return runStreaming([] { simFrameAtEveryPoll(true); }); });
+    addCell("main loop, console, monitors", "a text that never ends", kStreamingOk,
+            [] { return runStreaming([] { simQueueOverlongText(); }); });
+}
 
 void detectionUnplugCells()
 {
