@@ -3,7 +3,7 @@
 #   1. the normal build, warnings as errors, all tests under Xvfb;
 #   2. the fuzz targets (clang, libFuzzer), each for a short bounded time;
 #   3. the AddressSanitizer + UndefinedBehaviorSanitizer build, all tests again.
-# --quick runs only the first. FUZZ_SECONDS sets the time per fuzz target.
+# --quick runs only the first. FUZZ_SECONDS sets the time per fuzz target (30).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=false
@@ -39,7 +39,11 @@ for seeds in "$root"/fuzz/seeds/*/; do
   name=$(basename "$seeds")
   corpus="$root/build/fuzz/corpus-$name"
   mkdir -p "$corpus"
-  (cd "$root/build/fuzz" && "./fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -n 2)
+  # A crash fails the run; the last lines of the log name the input it left behind.
+  (cd "$root/build/fuzz" && "./fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 \
+     "$corpus" "$seeds" >"$root/build/fuzz/log-$name.txt" 2>&1 || { tail -n 30 "$root/build/fuzz/log-$name.txt"; exit 1; })
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$root/build/fuzz/log-$name.txt")
+  echo "fuzz_$name: $runs executions in ${FUZZ_SECONDS:-30} s, clean"
 done
 
 echo "== sanitizer build"

@@ -128,6 +128,9 @@ void simDropFrames(int count, int device = 0);
 void simDropFramesAfter(int passed, int count, int device = 0);
 void simCorruptChecksums(int count, int device = 0);
 void simLowerCaseDigits(int count, int device = 0);
+// The same after `passed` frames went out as usual (those are never changed).
+void simCorruptChecksumsAfter(int passed, int count, int device = 0);
+void simLowerCaseDigitsAfter(int passed, int count, int device = 0);
 // Queues a frame text of more than 1007 characters that never ends.
 void simQueueOverlongText(int device = 0);
 // The next block reads answer with the echoed address changed.

@@ -154,13 +154,15 @@ void SimDevice::onPoll()
     while (!pending.empty()) {
         std::string frame = pending.front();
         pending.pop_front();
-        if (framesBeforeDrop > 0) {
-            --framesBeforeDrop;
+        if (framesBeforeFaults > 0) {
+            --framesBeforeFaults;
+            text += frame;  // the frames let through untouched before a fault lands
         } else if (dropFrames > 0) {
             --dropFrames;
             continue;
+        } else {
+            text += applyFaults(frame);
         }
-        text += applyFaults(frame);
         if (!backToBack)
             break;
     }

@@ -29,7 +29,7 @@ struct SimDevice {
     bool backToBack = false;
 
     int dropFrames = 0;
-    int framesBeforeDrop = 0;  // frames sent as usual before dropFrames applies
+    int framesBeforeFaults = 0;  // frames sent as usual before a drop, corruption or lower case applies
     int corruptChecksums = 0;
     int lowerCaseDigits = 0;
     int wrongEchoes = 0;

@@ -275,11 +275,21 @@ void simSetBackToBack(bool on, int index) { device(index).backToBack = on; }
 void simDropFrames(int count, int index) { device(index).dropFrames = count; }
 void simDropFramesAfter(int passed, int count, int index)
 {
-    device(index).framesBeforeDrop = passed;
+    device(index).framesBeforeFaults = passed;
     device(index).dropFrames = count;
 }
 void simCorruptChecksums(int count, int index) { device(index).corruptChecksums = count; }
 void simLowerCaseDigits(int count, int index) { device(index).lowerCaseDigits = count; }
+void simCorruptChecksumsAfter(int passed, int count, int index)
+{
+    device(index).framesBeforeFaults = passed;
+    device(index).corruptChecksums = count;
+}
+void simLowerCaseDigitsAfter(int passed, int count, int index)
+{
+    device(index).framesBeforeFaults = passed;
+    device(index).lowerCaseDigits = count;
+}
 void simQueueOverlongText(int index) { device(index).pending.push_back("!" + std::string(1100, 'A')); }
 void simWrongEchoes(int count, int index) { device(index).wrongEchoes = count; }
 void simWrongLengthEchoes(int count, int index) { device(index).wrongLengthEchoes = count; }

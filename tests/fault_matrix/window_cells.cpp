@@ -1,0 +1,251 @@
+// Fault matrix cells that go through the windows: radio module detection
+// (its message, the monitor, whether the radio was told to resume) and the
+// "Read" and "Write" buttons (their message, and the main window back at
+// "Searching for device..." once the device is gone).
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/session.h"
+#include "console/console_window.h"
+#include "console/log.h"
+#include "fault_matrix/fault_matrix.h"
+#include "link/link.h"
+#include "link/link_state.h"
+#include "monitors/alarm_memory_window.h"
+#include "monitors/diagnostics_window.h"
+#include "monitors/signal_monitor.h"
+#include "radio/detection.h"
+#include "radio/rf_monitor.h"
+#include "sim/sim_control.h"
+#include "support/display.h"
+#include "support/ui_helpers.h"
+#include "ui/dialogs.h"
+#include "ui/shared.h"
+
+namespace {
+
+const SimRomId kModule = simRomId(0xA0, 0x00000B5E3C91);
+const SimRomId kSensor = simRomId(0x28, 0x0000031A7B22);
+constexpr int kOnewireIdAt = 612;
+constexpr int kConnectPasses = 40;
+constexpr int kSearchPasses = 5;
+constexpr uint8_t kServiceMode = 0x85;
+constexpr uint8_t kBusScan = 0x80;
+const char* const kNoDisplay = "no display";
+
+void dismissMessage()
+{
+    if (GtkWidget* box = messageBoxWindow())
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
+}
+
+// The main window connected to a fresh simulated KV512 with an RF module whose
+// ID is stored, its traffic cleared. False when it never connected.
+bool connectedWorld()
+{
+    linkClose();
+    dismissMessage();
+    simReset();
+    setLinkState(Searching);
+    teardownSession();
+    if (!sharedUi().main_window)
+        buildMainWindow(nullptr, "");
+    clearLog();
+    simAddDevice();
+    simFitModule(SimModuleKind::Rf, kModule);
+    simSetOtherBusDevices({kSensor});
+    simRadioEraseAfter(0);
+    simWriteMemory(kOnewireIdAt, kModule.data(), kModule.size());
+    const bool connected = runPassesUntil([] { return linkState() == Connected; }, kConnectPasses);
+    dismissMessage();
+    simClearTraffic();
+    return connected;
+}
+
+// The message shown (then dismissed), and, when the device went, whether the
+// main window went back to searching.
+std::string messageAndLink()
+{
+    std::string text = messageBoxOpen() ? "\"" + messageText() + "\"" : "no message";
+    dismissMessage();
+    if (!linkIsOpen()) {
+        runPassesUntil([] { return linkState() == Searching; }, kSearchPasses);
+        text += labelText(sharedUi().status_label) == "Searching for device..." ? ", searching"
+                                                                                  : ", not searching";
+    }
+    return text;
+}
+
+std::string detectionOutcome()
+{
+    std::string text = rfMonitorOpen() ? "monitor open, " : "no window, ";
+    if (linkIsOpen() && !rfMonitorOpen()) {
+        std::vector<uint8_t> last;
+        for (const SimCommand& c : simCommands())
+            if (c.code == kServiceMode)
+                last = c.data;
+        text += last == std::vector<uint8_t>{0x01} && !simRadioSuspended() ? "radio resumed, " : "radio NOT resumed, ";
+    }
+    if (radioBusy())
+        text += "still busy, ";
+    text += messageAndLink();
+    teardownSession();
+    return text;
+}
+
+std::string runDetection(const std::function<void()>& fault)
+{
+    if (!hasDisplay())
+        return kNoDisplay;
+    if (!connectedWorld())
+        return "never connected";
+    fault();
+    detectRadioModule();
+    return detectionOutcome();
+}
+
+// Commands of a clean detection up to its first bus scan.
+std::vector<int> detectionCommandStarts(std::vector<uint8_t>& codes)
+{
+    runDetection([] {});
+    std::vector<int> starts = commandStarts();
+    codes.clear();
+    for (const SimCommand& c : simCommands()) {
+        codes.push_back(c.code);
+        if (c.code == kBusScan)
+            break;
+    }
+    starts.resize(std::min(starts.size(), codes.size()));
+    return starts;
+}
+
+std::string hexCode(uint8_t code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", code);
+    return text;
+}
+
+// Frames of a clean detection: the service mode's answer, the stored ID,
+// the radio report the radio link command brings (thrown away), the bus scan.
+struct DetectionFrame {
+    const char* name;
+    const char* expected;
+};
+const DetectionFrame kDetectionFrames[] = {
+    {"service mode answer", "no window, radio resumed, no message"},
+    {"stored ID", "no window, radio resumed, \"Configuration read error.\""},
+    {"radio report", "monitor open, no message"},
+    {"bus scan reply", "monitor open, no message"},
+};
+
+void detectionFrameCells(const char* faultName, void (*fault)(int passed, int count, int device))
+{
+    for (size_t f = 0; f < std::size(kDetectionFrames); ++f)
+        addCell("radio detection",
+                std::string(faultName) + " frame " + std::to_string(f) + " (" + kDetectionFrames[f].name + ")",
+                kDetectionFrames[f].expected,
+                [&] { return runDetection([&] { fault(static_cast<int>(f), 1, 0); }); });
+}
+
+std::string pressButton(const char* label, const std::function<void()>& fault)
+{
+    if (!hasDisplay())
+        return kNoDisplay;
+    if (!connectedWorld())
+        return "never connected";
+    fault();
+    gtk_button_clicked(GTK_BUTTON(findButton(sharedUi().main_window, label)));
+    return messageAndLink();
+}
+
+void buttonUnplugCells(const char* label, const char* message)
+{
+    pressButton(label, [] {});
+    const std::vector<int> starts = commandStarts();
+    for (size_t c = 0; c < starts.size(); ++c)
+        addCell(std::string("\"") + label + "\" button", "unplug at command " + std::to_string(c),
+                std::string("\"") + message + "\", searching",
+                [&] { return pressButton(label, [&] { simUnplugAfterWrites(starts[c]); }); });
+}
+
+// The main loop with the console and the three monitors open while the device
+// streams: each pass must end, the session stay connected with its windows,
+// and the device's loss still bring the window back to searching.
+constexpr int kStreamingPasses = 60;
+constexpr int kStreamedTexts = 3000;
+
+std::string windowsOpen()
+{
+    const bool all = signalMonitorWindow() && diagnosticsWindow() && alarmMemoryWindow() &&
+                     consoleWidgets().window != nullptr;
+    return all ? "windows open" : "windows closed";
+}
+
+std::string runStreaming(const std::function<void()>& stream)
+{
+    if (!hasDisplay())
+        return kNoDisplay;
+    if (!connectedWorld())
+        return "never connected";
+    openConsole();
+    openSignalMonitor();
+    openDiagnostics();
+    openAlarmMemory();
+    stream();
+    runPasses(kStreamingPasses);
+    std::string text = std::to_string(kStreamingPasses) + " passes ended, ";
+    text += linkState() == Connected ? "connected, " : "not connected, ";
+    text += windowsOpen();
+    simUnplug();
+    runPassesUntil([] { return linkState() == Searching; }, kSearchPasses);
+    text += labelText(sharedUi().status_label) == "Searching for device..." ? "; unplugged: searching"
+                                                                              : "; unplugged: not searching";
+    text += signalMonitorWindow() || diagnosticsWindow() || alarmMemoryWindow() ? ", monitors left open" : "";
+    dismissMessage();
+    return text;
+}
+
+const std::string kStreamingOk = std::to_string(kStreamingPasses) +
+                                 " passes ended, connected, windows open; unplugged: searching";
+
+}  // namespace
+
+void streamingDeviceCells()
+{
+    addCell("main loop, console, monitors", "text messages back to back, without pause", kStreamingOk, [] {
+        return runStreaming([] {
+            simSetBackToBack(true);
+            for (int i = 0; i < kStreamedTexts; ++i)
+                simQueueTextMessage("ALARM ZONE " + std::to_string(i) + " OPEN");
+        });
+    });
+    addCell("main loop, console, monitors", "a frame at every poll", kStreamingOk,
+            [] { return runStreaming([] { simFrameAtEveryPoll(true); }); });
+    addCell("main loop, console, monitors", "a text that never ends", kStreamingOk,
+            [] { return runStreaming([] { simQueueOverlongText(); }); });
+}
+
+void detectionUnplugCells()
+{
+    std::vector<uint8_t> codes;
+    const std::vector<int> starts = detectionCommandStarts(codes);
+    // Gone before the stored ID is read: the read fails as a read; gone later:
+    // the scan sees the device gone and stops quietly.
+    for (size_t c = 0; c < starts.size(); ++c) {
+        const std::string expected = codes[c] == 0x05 || codes[c] == 0x11
+                                         ? "no window, \"Configuration read error.\", searching"
+                                         : "no window, no message, searching";
+        addCell("radio detection", "unplug at command " + std::to_string(c) + " (" + hexCode(codes[c]) + ")",
+                expected, [&] { return runDetection([&] { simUnplugAfterWrites(starts[c]); }); });
+    }
+}
+
+void detectionDroppedFrames() { detectionFrameCells("drop", simDropFramesAfter); }
+void detectionCorruptFrames() { detectionFrameCells("bad checksum on", simCorruptChecksumsAfter); }
+void readButtonUnplugCells() { buttonUnplugCells("Read", "Configuration read error."); }
+void writeButtonUnplugCells() { buttonUnplugCells("Write", "Write error!"); }
