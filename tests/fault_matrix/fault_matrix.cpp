@@ -94,7 +94,7 @@ std::string hex(int value)
 
 // ---- configuration read and write -----------------------------------------
 
-DeviceVariant variantOf(uint16_t firmware) { return DeviceVariant{kKv512ModelCode, firmware}; }
+DeviceVariant variantOf(uint16_t firmware) { return DeviceVariant{kModelKv512, firmware}; }
 
 // What a read or write came to, in the words of the table: the message the
 // window shows, the block it stopped at, whether the link is still open.
