@@ -54,13 +54,14 @@ std::vector<Exchange> exchanges()
 
 struct FirmwareCase {
     int minor;
-    bool longForm;
+    bool longForm;  // of every read
     int phone1Address, phones23Address;
     size_t width;
+    bool longPhoneWrites;  // the other blocks are always written in the short form
 };
 const FirmwareCase kFirmwares[] = {
-    {28, false, 564, 580, 16},  // 4.28 = 1052: short addressing, 16-byte numbers
-    {29, true, 950, 970, 20},   // 4.29 = 1053: long addressing, 20-byte numbers
+    {28, false, 564, 580, 16, false},  // 4.28 = 1052: short addressing, 16-byte numbers
+    {29, true, 950, 970, 20, true},    // 4.29 = 1053: long addressing, 20-byte numbers beyond the window
 };
 
 TEST_F(ConfigTransfer, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
@@ -192,20 +193,28 @@ TEST_F(ConfigTransfer, WriteStoresWhatThePagesShowByteForByte)
         const Bytes phone1 = textField("+48601234567", f.width);
         const Bytes phones23 = joined(textField("+4912345", f.width), textField("+", f.width));
         const Bytes gsm2 = {1, 6, 0x00, 190, 2};
-        const std::pair<int, Bytes> blocks[] = {{512, main1},          {524, main2},
-                                                {536, gsm1},           {548, kvpin},
-                                                {f.phone1Address, phone1}, {f.phones23Address, phones23},
-                                                {710, gsm2}};
-        for (const auto& [address, bytes] : blocks)
+        struct Block {
+            int address;
+            Bytes bytes;
+            bool longWrite;
+        };
+        const Block blocks[] = {{512, main1, false},
+                                {524, main2, false},
+                                {536, gsm1, false},
+                                {548, kvpin, false},
+                                {f.phone1Address, phone1, f.longPhoneWrites},
+                                {f.phones23Address, phones23, f.longPhoneWrites},
+                                {710, gsm2, false}};
+        for (const auto& [address, bytes, longWrite] : blocks)
             EXPECT_EQ(deviceMemory(address, bytes.size()), bytes) << address;
         EXPECT_EQ(deviceMemory(716, 5), textField("1234", 5));  // the SIM PIN row is hidden
 
         // Each block: its write, then the read-back in the same form; the end of the write last.
         std::vector<Exchange> expected;
-        for (const auto& [address, bytes] : blocks) {
-            const bool longForm = f.longForm && address - 512 + int(bytes.size()) > 255;
-            expected.push_back({longForm ? kWriteLong : kWrite, joined(request(address, int(bytes.size()), longForm), bytes)});
-            expected.push_back({longForm ? kReadLong : kRead, request(address, int(bytes.size()), longForm)});
+        for (const auto& [address, bytes, longWrite] : blocks) {
+            expected.push_back(
+                {longWrite ? kWriteLong : kWrite, joined(request(address, int(bytes.size()), longWrite), bytes)});
+            expected.push_back({longWrite ? kReadLong : kRead, request(address, int(bytes.size()), longWrite)});
         }
         expected.push_back({kEnd, {}});
         const std::vector<Exchange> sent = exchanges();
