@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gdk/gdkkeysyms.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ const LayoutCase kLayouts[] = {
       "17. Immobiliser", "18. Siren type:"},
      2},
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << "variant " << c.variant;
+}
 
 class MainPageLayout : public ConfigPagesTest, public testing::WithParamInterface<LayoutCase> {};
 

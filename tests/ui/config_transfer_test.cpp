@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ const FirmwareCase kFirmwares[] = {
     {28, false, 564, 580, 16, false},  // 4.28 = 1052: short addressing, 16-byte numbers
     {29, true, 950, 970, 20, true},    // 4.29 = 1053: long addressing, 20-byte numbers beyond the window
 };
+
+void PrintTo(const FirmwareCase& c, std::ostream* out)
+{
+    *out << "4." << c.minor;
+}
 
 class ConfigTransferByFirmware : public ConfigPagesTest, public testing::WithParamInterface<FirmwareCase> {};
 
@@ -352,6 +358,11 @@ const CheckCase kChecks[] = {
     {"no plus", [] { setText(pageWidgets().phones[1].entry, "0048601"); }, "Wrong telephone 2 number."},
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FailedCheck : public ConfigPagesTest, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(FailedCheck, FailedChecksShowTheirMessageAndSendNothing)
@@ -413,6 +424,11 @@ struct EchoFault {
     void (*inject)(int count, int device);
 };
 const EchoFault kEchoFaults[] = {{"Address", simWrongEchoes}, {"Length", simWrongLengthEchoes}};
+
+void PrintTo(const EchoFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WrongEcho : public ConfigPagesTest, public testing::WithParamInterface<EchoFault> {};
 

@@ -3,6 +3,7 @@
 // without a window resumes the radio.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/main_loop.h"
@@ -118,6 +119,11 @@ const FailureCase kFailures[] = {
     {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
      ""},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RadioDetectionFailure : public RadioWindowTest, public testing::WithParamInterface<FailureCase> {};
 

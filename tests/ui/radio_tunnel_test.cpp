@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ const FaultCase kFaults[] = {
     {"a read claiming more than its frame", [] { simModuleOverstatedReads(1); }, true, 2},
     {"module never acknowledges", [] { simModuleNoAck(1000); }, false, 10},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TunnelFault : public Tunnel, public testing::WithParamInterface<FaultCase> {};
 

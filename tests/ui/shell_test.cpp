@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "app/connect.h"
@@ -29,6 +30,11 @@ const ConnectCase kConnects[] = {
     {13, "KV511-0428", "(13)", kScrollerHeightKv511},
     {7, "KV512-0428", "(VORAN GPS PAGER)", kScrollerHeightKv512},
 };
+
+void PrintTo(const ConnectCase& c, std::ostream* out)
+{
+    *out << "variant " << c.variant;
+}
 
 class ShellConnect : public MainWindowTest, public testing::WithParamInterface<ConnectCase> {};
 
@@ -69,6 +75,11 @@ struct SerialCase {
     const char* text;
 };
 const SerialCase kSerials[] = {{"Serial1234", 1234, "Device serial number 220000001234"}, {"NoSerial", -1, ""}};
+
+void PrintTo(const SerialCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ShellSerial : public MainWindowTest, public testing::WithParamInterface<SerialCase> {};
 

@@ -3,6 +3,7 @@
 // language and the selection that a loaded car number makes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ struct ListingCase {
 };
 const ListingCase kListings[] = {{"Firmware4_28", 4, 28, false}, {"Firmware3_01", 3, 1, true}};
 
+void PrintTo(const ListingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class VehicleListing : public ConfigPagesTest, public testing::WithParamInterface<ListingCase> {};
 
 TEST_P(VehicleListing, AllVehiclesModeListsEveryRow)
@@ -151,6 +157,11 @@ const NoteCase kNotes[] = {
     {"de", "Keyless trunk unlocks all doors"},
     {"ru", "Keyless trunk unlocks all doors"},
 };
+
+void PrintTo(const NoteCase& c, std::ostream* out)
+{
+    *out << c.language;
+}
 
 class VehicleNote : public ConfigPagesTest, public testing::WithParamInterface<NoteCase> {
 protected:
