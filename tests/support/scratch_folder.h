@@ -2,18 +2,24 @@
 // environment variable set for the length of a test.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 class ScratchFolder {
 public:
+    // A folder that cannot be made throws, so the test errors at once rather
+    // than going on with files named after an empty path.
     ScratchFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot make the scratch folder " + pattern);
+        path_ = pattern;
     }
     ~ScratchFolder()
     {

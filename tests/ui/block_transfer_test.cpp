@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -183,25 +184,49 @@ TEST_P(BlockReadTest, AReplyShorterThanTheBlockDoesNotCount)
 
 using BlockWriteTest = FirmwareTest;
 
+// Every block of a firmware range as written out by hand: where it lives, how
+// long it is and whether its write goes in the long form. Only the long phone
+// blocks above 4.28 leave the window at 512.
+struct WrittenBlock {
+    uint16_t address;
+    uint8_t length;
+    bool longWrite;
+};
+const WrittenBlock kShortFirmwareBlocks[] = {
+    {512, 9, false}, {524, 7, false}, {536, 9, false}, {548, 16, false},
+    {564, 16, false}, {580, 32, false}, {710, 5, false}, {716, 5, false},
+};
+const WrittenBlock kLongFirmwareBlocks[] = {
+    {512, 9, false}, {524, 7, false}, {536, 9, false}, {548, 16, false},
+    {950, 20, true}, {970, 40, true}, {710, 5, false}, {716, 5, false},
+};
+
 TEST_P(BlockWriteTest, EveryBlockIsWrittenThenReadBackInOneForm)
 {
+    const std::span<const WrittenBlock> expected =
+        longAddressing() ? std::span<const WrittenBlock>(kLongFirmwareBlocks) : kShortFirmwareBlocks;
+    const std::vector<BlockLayout> blocks = blocksOf(longAddressing());
+    ASSERT_EQ(blocks.size(), expected.size());
     uint8_t seed = 0;
-    for (const BlockLayout& block : blocksOf(longAddressing())) {
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BlockLayout& block = blocks[i];
+        const WrittenBlock& want = expected[i];
         SCOPED_TRACE(block.address);
+        ASSERT_EQ(block.address, want.address);
+        ASSERT_EQ(block.length, want.length);
+        EXPECT_EQ(writeUsesLongForm(block.address, block.length, longAddressing()), want.longWrite);
+
         simClearTraffic();
         const Bytes bytes = distinctBytes(block.length, seed++);
         ASSERT_TRUE(writeBlock(bytes.data(), block.address, block.length, longAddressing()));
         EXPECT_EQ(memoryAt(block.address, block.length), bytes);
 
-        // Only the long phone blocks leave the window at 512.
-        const bool longForm = block.address == kPhone1LongAddress || block.address == kPhones23LongAddress;
-        EXPECT_EQ(longForm, longAddressing() && block.address - 512 + block.length > 255);
-        const Bytes request =
-            longForm ? longRequest(block.address, block.length) : shortRequest(block.address, block.length);
+        const Bytes request = want.longWrite ? longRequest(block.address, block.length)
+                                             : shortRequest(block.address, block.length);
         ASSERT_EQ(simCommands().size(), 2u);
-        EXPECT_EQ(simCommands()[0].code, longForm ? kWriteLong : kWriteShort);
+        EXPECT_EQ(simCommands()[0].code, want.longWrite ? kWriteLong : kWriteShort);
         EXPECT_EQ(simCommands()[0].data, concat(request, bytes));
-        EXPECT_EQ(simCommands()[1].code, longForm ? kReadLong : kReadShort);
+        EXPECT_EQ(simCommands()[1].code, want.longWrite ? kReadLong : kReadShort);
         EXPECT_EQ(simCommands()[1].data, request);
         // The acknowledgement is drained, the empty poll ends the drain, then the read-back.
         EXPECT_EQ(simPollCount(), 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gdk/gdkkeysyms.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,42 +78,48 @@ struct LayoutCase {
     std::vector<std::string> mainRows;
     int operatingModes;
 };
+const LayoutCase kLayouts[] = {
+    {1,
+     {"1. Operating mode:", "2. Producer:", "3. Car model:", "4. Car type selection :",
+      "5. Grey wire active signal (pager sense):", "6. Min. length of grey wire signal:",
+      "7. Hazard lights output mode:", "8. CAN-bus control:", "9. Audible confirmation:", "10. Power windows:",
+      "11. Rearming:", "12. Disarming by Voran remotes only:", "13. CAN-bus signal ignore code:",
+      "14. Anti-hijack/immobiliser function:", "15. GPS module:", "16. Auxiliary output (AUX) configuration:",
+      "17. Immobiliser", "18. Siren type:"},
+     6},
+    // KV511: no rows 9-12, and the numbers jump from 8 to 13.
+    {12,
+     {"1. Operating mode:", "2. Producer:", "3. Car model:", "4. Car type selection :",
+      "5. Grey wire active signal (pager sense):", "6. Min. length of grey wire signal:",
+      "7. Hazard lights output mode:", "8. CAN-bus control:", "13. CAN-bus signal ignore code:",
+      "14. Anti-hijack/immobiliser function:", "15. GPS module:", "16. Auxiliary output (AUX) configuration:",
+      "17. Immobiliser", "18. Siren type:"},
+     2},
+};
 
-TEST_F(ConfigPages, MainPageRowsFollowTheModel)
+void PrintTo(const LayoutCase& c, std::ostream* out)
 {
-    const LayoutCase cases[] = {
-        {1,
-         {"1. Operating mode:", "2. Producer:", "3. Car model:", "4. Car type selection :",
-          "5. Grey wire active signal (pager sense):", "6. Min. length of grey wire signal:",
-          "7. Hazard lights output mode:", "8. CAN-bus control:", "9. Audible confirmation:", "10. Power windows:",
-          "11. Rearming:", "12. Disarming by Voran remotes only:", "13. CAN-bus signal ignore code:",
-          "14. Anti-hijack/immobiliser function:", "15. GPS module:", "16. Auxiliary output (AUX) configuration:",
-          "17. Immobiliser", "18. Siren type:"},
-         6},
-        // KV511: no rows 9-12, and the numbers jump from 8 to 13.
-        {12,
-         {"1. Operating mode:", "2. Producer:", "3. Car model:", "4. Car type selection :",
-          "5. Grey wire active signal (pager sense):", "6. Min. length of grey wire signal:",
-          "7. Hazard lights output mode:", "8. CAN-bus control:", "13. CAN-bus signal ignore code:",
-          "14. Anti-hijack/immobiliser function:", "15. GPS module:", "16. Auxiliary output (AUX) configuration:",
-          "17. Immobiliser", "18. Siren type:"},
-         2},
-    };
-    for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(c.variant);
-        SetUp();
-        simAddDevice(firmware(28, c.variant));
-        ASSERT_TRUE(connectNow());
-        EXPECT_EQ(rowTexts(pages().main_page, false), c.mainRows);
-        EXPECT_EQ(optionCount(list(FieldId::OperatingMode)), c.operatingModes);
-        const bool kv512 = c.variant == 1;
-        for (FieldId field : {FieldId::AudibleConfirmation, FieldId::PowerWindows})
-            EXPECT_EQ(list(field) != nullptr, kv512);
-        for (FieldId field : {FieldId::Rearming, FieldId::DisarmingByRemotes})
-            EXPECT_EQ(fieldPair(field) != nullptr, kv512);
-        TearDown();
-    }
+    *out << "variant " << c.variant;
 }
+
+class MainPageLayout : public ConfigPagesTest, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MainPageLayout, MainPageRowsFollowTheModel)
+{
+    const LayoutCase& c = GetParam();
+    simAddDevice(firmware(28, c.variant));
+    ASSERT_TRUE(connectNow());
+    EXPECT_EQ(rowTexts(pages().main_page, false), c.mainRows);
+    EXPECT_EQ(optionCount(list(FieldId::OperatingMode)), c.operatingModes);
+    const bool kv512 = c.variant == 1;
+    for (FieldId field : {FieldId::AudibleConfirmation, FieldId::PowerWindows})
+        EXPECT_EQ(list(field) != nullptr, kv512);
+    for (FieldId field : {FieldId::Rearming, FieldId::DisarmingByRemotes})
+        EXPECT_EQ(fieldPair(field) != nullptr, kv512);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variant, MainPageLayout, testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return "Variant" + std::to_string(info.param.variant); });
 
 TEST_F(ConfigPages, WidgetsHaveTheirSizes)
 {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "config/block_transfer.h"
 #include "config/page_handlers.h"
+#include "support/case_names.h"
 #include "support/config_pages_fixture.h"
 
 namespace {
@@ -54,82 +56,86 @@ std::vector<Exchange> exchanges()
 
 struct FirmwareCase {
     int minor;
-    bool longForm;
+    bool longForm;  // of every read
     int phone1Address, phones23Address;
     size_t width;
+    bool longPhoneWrites;  // the other blocks are always written in the short form
 };
 const FirmwareCase kFirmwares[] = {
-    {28, false, 564, 580, 16},  // 4.28 = 1052: short addressing, 16-byte numbers
-    {29, true, 950, 970, 20},   // 4.29 = 1053: long addressing, 20-byte numbers
+    {28, false, 564, 580, 16, false},  // 4.28 = 1052: short addressing, 16-byte numbers
+    {29, true, 950, 970, 20, true},    // 4.29 = 1053: long addressing, 20-byte numbers beyond the window
 };
 
-TEST_F(ConfigTransfer, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
+void PrintTo(const FirmwareCase& c, std::ostream* out)
 {
-    for (const FirmwareCase& f : kFirmwares) {
-        SCOPED_TRACE(f.minor);
-        SetUp();
-        simAddDevice(firmware(f.minor));
-        ASSERT_TRUE(connectNow());
-        choose(list(FieldId::OperatingMode), 0);
-        simClearTraffic();
+    *out << "4." << c.minor;
+}
 
-        click(button("Read"));
-        EXPECT_EQ(messageText(), "Configuration read successfully.");
+class ConfigTransferByFirmware : public ConfigPagesTest, public testing::WithParamInterface<FirmwareCase> {};
 
-        const int blocks[][2] = {{512, 9}, {524, 7}, {536, 9}, {548, 16}, {f.phone1Address, int(f.width)},
-                                 {f.phones23Address, int(2 * f.width)}, {710, 5}, {716, 5}};
-        const std::vector<Exchange> sent = exchanges();
-        ASSERT_EQ(sent.size(), std::size(blocks));
-        for (size_t i = 0; i < sent.size(); ++i) {
-            EXPECT_EQ(sent[i].code, f.longForm ? kReadLong : kRead) << i;
-            EXPECT_EQ(sent[i].data, request(blocks[i][0], blocks[i][1], f.longForm)) << i;
-        }
+TEST_P(ConfigTransferByFirmware, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
+{
+    const FirmwareCase& f = GetParam();
+    simAddDevice(firmware(f.minor));
+    ASSERT_TRUE(connectNow());
+    choose(list(FieldId::OperatingMode), 0);
+    simClearTraffic();
 
-        const SimStoredConfiguration& c = kSimStoredConfiguration;
-        const std::pair<FieldId, int> lists[] = {
-            {FieldId::OperatingMode, c.operatingMode},     {FieldId::GreyWireActiveSignal, c.greyWireSignal},
-            {FieldId::HazardLightsMode, c.hazardLightsMode}, {FieldId::CanBusControl, c.canBusControl},
-            {FieldId::AudibleConfirmation, c.audibleConfirmation}, {FieldId::PowerWindows, c.powerWindows},
-            {FieldId::AntiHijack, c.antiHijack},           {FieldId::GreyWireMinLength, c.greyWireMinLength},
-            {FieldId::AuxMode, c.auxMode},                 {FieldId::Immobiliser, c.immobiliser},
-            {FieldId::Siren, c.siren},                     {FieldId::PowerSupplyStatus, c.powerSupplyStatus},
-            {FieldId::ThresholdOption, c.thresholdOption}, {FieldId::SmsLanguage, c.smsLanguage},
-        };
-        for (const auto& [field, value] : lists) {
-            EXPECT_EQ(chosen(list(field)), value) << fieldLayout(field).cfgKey;
-            EXPECT_EQ(configurationRecord().reference(field), value) << fieldLayout(field).cfgKey;
-        }
-        const std::pair<FieldId, int> pairs[] = {
-            {FieldId::GpsModule, c.gpsModule},          {FieldId::Rearming, c.rearming},
-            {FieldId::DisarmingByRemotes, c.disarmingByRemotes}, {FieldId::IgnitionStateSms, c.ignitionStateSms},
-            {FieldId::SystemStateSms, c.systemStateSms}, {FieldId::DoorStateSms, c.doorStateSms},
-            {FieldId::SmsForwarding, c.smsForwarding},
-        };
-        for (const auto& [field, value] : pairs)
-            EXPECT_EQ(yesNoIndex(pair(field)), value) << fieldLayout(field).cfgKey;
+    click(button("Read"));
+    EXPECT_EQ(messageText(), "Configuration read successfully.");
 
-        EXPECT_EQ(textOf(vehicles().can_level_entry), std::to_string(c.canLevel));
-        EXPECT_EQ(selectedCarNumber(), c.carNumber);
-        EXPECT_EQ(textOf(pages().ignore_code_entry), std::to_string(c.ignoreCode));
-        EXPECT_EQ(textOf(pages().kvpin_entry), c.kvpin);
-        EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), std::stoi(c.kvpin));
-        EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
-        EXPECT_EQ(textOf(pages().sim_pin_entry), c.simPin);
-        EXPECT_TRUE(isOn(pages().phone_count[c.phoneCount]));
-        EXPECT_TRUE(isOn(pages().voice_attempts[c.voiceCallAttempts]));
-        const char* numbers[] = {c.phone1, c.phone2, c.phone3};
-        for (size_t phone = 0; phone < 3; ++phone) {
-            const PhoneEntryWidgets& w = pages().phones[phone];
-            EXPECT_EQ(textOf(w.entry), numbers[phone]);
-            EXPECT_EQ(configurationRecord().phoneNumber(phone), numbers[phone]);
-            EXPECT_EQ(isOn(w.tel), (c.flagsA >> phone & 1) != 0);
-            EXPECT_EQ(isOn(w.sms), (c.flagsA >> (3 + phone) & 1) != 0);
-            EXPECT_EQ(isOn(w.ap), (c.flagsB >> phone & 1) != 0);
-        }
-        EXPECT_FALSE(writeLabelRed());
-        EXPECT_FALSE(listMarkShown(list(FieldId::OperatingMode)));
-        TearDown();
+    const int blocks[][2] = {{512, 9}, {524, 7}, {536, 9}, {548, 16}, {f.phone1Address, int(f.width)},
+                             {f.phones23Address, int(2 * f.width)}, {710, 5}, {716, 5}};
+    const std::vector<Exchange> sent = exchanges();
+    ASSERT_EQ(sent.size(), std::size(blocks));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].code, f.longForm ? kReadLong : kRead) << i;
+        EXPECT_EQ(sent[i].data, request(blocks[i][0], blocks[i][1], f.longForm)) << i;
     }
+
+    const SimStoredConfiguration& c = kSimStoredConfiguration;
+    const std::pair<FieldId, int> lists[] = {
+        {FieldId::OperatingMode, c.operatingMode},     {FieldId::GreyWireActiveSignal, c.greyWireSignal},
+        {FieldId::HazardLightsMode, c.hazardLightsMode}, {FieldId::CanBusControl, c.canBusControl},
+        {FieldId::AudibleConfirmation, c.audibleConfirmation}, {FieldId::PowerWindows, c.powerWindows},
+        {FieldId::AntiHijack, c.antiHijack},           {FieldId::GreyWireMinLength, c.greyWireMinLength},
+        {FieldId::AuxMode, c.auxMode},                 {FieldId::Immobiliser, c.immobiliser},
+        {FieldId::Siren, c.siren},                     {FieldId::PowerSupplyStatus, c.powerSupplyStatus},
+        {FieldId::ThresholdOption, c.thresholdOption}, {FieldId::SmsLanguage, c.smsLanguage},
+    };
+    for (const auto& [field, value] : lists) {
+        EXPECT_EQ(chosen(list(field)), value) << fieldLayout(field).cfgKey;
+        EXPECT_EQ(configurationRecord().reference(field), value) << fieldLayout(field).cfgKey;
+    }
+    const std::pair<FieldId, int> pairs[] = {
+        {FieldId::GpsModule, c.gpsModule},          {FieldId::Rearming, c.rearming},
+        {FieldId::DisarmingByRemotes, c.disarmingByRemotes}, {FieldId::IgnitionStateSms, c.ignitionStateSms},
+        {FieldId::SystemStateSms, c.systemStateSms}, {FieldId::DoorStateSms, c.doorStateSms},
+        {FieldId::SmsForwarding, c.smsForwarding},
+    };
+    for (const auto& [field, value] : pairs)
+        EXPECT_EQ(yesNoIndex(pair(field)), value) << fieldLayout(field).cfgKey;
+
+    EXPECT_EQ(textOf(vehicles().can_level_entry), std::to_string(c.canLevel));
+    EXPECT_EQ(selectedCarNumber(), c.carNumber);
+    EXPECT_EQ(textOf(pages().ignore_code_entry), std::to_string(c.ignoreCode));
+    EXPECT_EQ(textOf(pages().kvpin_entry), c.kvpin);
+    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), std::stoi(c.kvpin));
+    EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
+    EXPECT_EQ(textOf(pages().sim_pin_entry), c.simPin);
+    EXPECT_TRUE(isOn(pages().phone_count[c.phoneCount]));
+    EXPECT_TRUE(isOn(pages().voice_attempts[c.voiceCallAttempts]));
+    const char* numbers[] = {c.phone1, c.phone2, c.phone3};
+    for (size_t phone = 0; phone < 3; ++phone) {
+        const PhoneEntryWidgets& w = pages().phones[phone];
+        EXPECT_EQ(textOf(w.entry), numbers[phone]);
+        EXPECT_EQ(configurationRecord().phoneNumber(phone), numbers[phone]);
+        EXPECT_EQ(isOn(w.tel), (c.flagsA >> phone & 1) != 0);
+        EXPECT_EQ(isOn(w.sms), (c.flagsA >> (3 + phone) & 1) != 0);
+        EXPECT_EQ(isOn(w.ap), (c.flagsB >> phone & 1) != 0);
+    }
+    EXPECT_FALSE(writeLabelRed());
+    EXPECT_FALSE(listMarkShown(list(FieldId::OperatingMode)));
 }
 
 // Sets every field of both pages to values unlike the stored configuration.
@@ -170,83 +176,88 @@ void editEveryField()
     setText(pageWidgets().sim_pin_entry, "9999");    // hidden: not written
 }
 
-TEST_F(ConfigTransfer, WriteStoresWhatThePagesShowByteForByte)
+TEST_P(ConfigTransferByFirmware, WriteStoresWhatThePagesShowByteForByte)
 {
-    for (const FirmwareCase& f : kFirmwares) {
-        SCOPED_TRACE(f.minor);
-        SetUp();
-        simAddDevice(firmware(f.minor));
-        ASSERT_TRUE(connectNow());
-        editEveryField();
-        ASSERT_EQ(textOf(vehicles().can_level_entry), "29");
-        simClearTraffic();
+    const FirmwareCase& f = GetParam();
+    simAddDevice(firmware(f.minor));
+    ASSERT_TRUE(connectNow());
+    editEveryField();
+    ASSERT_EQ(textOf(vehicles().can_level_entry), "29");
+    simClearTraffic();
 
-        click(connectedUi().write_button);
-        EXPECT_EQ(messageText(), "Configuration written.");
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), "Configuration written.");
 
-        const Bytes main1 = {4, 28, 3, 1, 6, 0, 1, 3, 0};
-        const Bytes main2 = {0, 1, 200, 4, 15, 3, 0};
-        // TEL 1 and 3, SMS 2 and 3; AP 3; 22.0 V is raw 183.
-        const Bytes gsm1 = {3, 0, 1, 1, 2, 0, 0x35, 183, 0x04};
-        const Bytes kvpin = textField("01234", 16);
-        const Bytes phone1 = textField("+48601234567", f.width);
-        const Bytes phones23 = joined(textField("+4912345", f.width), textField("+", f.width));
-        const Bytes gsm2 = {1, 6, 0x00, 190, 2};
-        const std::pair<int, Bytes> blocks[] = {{512, main1},          {524, main2},
-                                                {536, gsm1},           {548, kvpin},
-                                                {f.phone1Address, phone1}, {f.phones23Address, phones23},
-                                                {710, gsm2}};
-        for (const auto& [address, bytes] : blocks)
-            EXPECT_EQ(deviceMemory(address, bytes.size()), bytes) << address;
-        EXPECT_EQ(deviceMemory(716, 5), textField("1234", 5));  // the SIM PIN row is hidden
+    const Bytes main1 = {4, 28, 3, 1, 6, 0, 1, 3, 0};
+    const Bytes main2 = {0, 1, 200, 4, 15, 3, 0};
+    // TEL 1 and 3, SMS 2 and 3; AP 3; 22.0 V is raw 183.
+    const Bytes gsm1 = {3, 0, 1, 1, 2, 0, 0x35, 183, 0x04};
+    const Bytes kvpin = textField("01234", 16);
+    const Bytes phone1 = textField("+48601234567", f.width);
+    const Bytes phones23 = joined(textField("+4912345", f.width), textField("+", f.width));
+    const Bytes gsm2 = {1, 6, 0x00, 190, 2};
+    struct Block {
+        int address;
+        Bytes bytes;
+        bool longWrite;
+    };
+    const Block blocks[] = {{512, main1, false},
+                            {524, main2, false},
+                            {536, gsm1, false},
+                            {548, kvpin, false},
+                            {f.phone1Address, phone1, f.longPhoneWrites},
+                            {f.phones23Address, phones23, f.longPhoneWrites},
+                            {710, gsm2, false}};
+    for (const auto& [address, bytes, longWrite] : blocks)
+        EXPECT_EQ(deviceMemory(address, bytes.size()), bytes) << address;
+    EXPECT_EQ(deviceMemory(716, 5), textField("1234", 5));  // the SIM PIN row is hidden
 
-        // Each block: its write, then the read-back in the same form; the end of the write last.
-        std::vector<Exchange> expected;
-        for (const auto& [address, bytes] : blocks) {
-            const bool longForm = f.longForm && address - 512 + int(bytes.size()) > 255;
-            expected.push_back({longForm ? kWriteLong : kWrite, joined(request(address, int(bytes.size()), longForm), bytes)});
-            expected.push_back({longForm ? kReadLong : kRead, request(address, int(bytes.size()), longForm)});
-        }
-        expected.push_back({kEnd, {}});
-        const std::vector<Exchange> sent = exchanges();
-        ASSERT_EQ(sent.size(), expected.size());
-        for (size_t i = 0; i < sent.size(); ++i) {
-            EXPECT_EQ(sent[i].code, expected[i].code) << i;
-            EXPECT_EQ(sent[i].data, expected[i].data) << i;
-        }
-
-        // The references are what was written, so nothing is marked.
-        EXPECT_FALSE(writeLabelRed());
-        EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), 1234);
-        EXPECT_EQ(configurationRecord().reference(FieldId::CarNumber), 190);
-        EXPECT_EQ(configurationRecord().phoneNumber(0), "+48601234567");
-        EXPECT_EQ(textOf(pages().phones[0].entry), "+48 601 234\t567");  // the entry keeps what was typed
-        EXPECT_TRUE(entryMarkShown(pages().phones[0].entry));
-        TearDown();
+    // Each block: its write, then the read-back in the same form; the end of the write last.
+    std::vector<Exchange> expected;
+    for (const auto& [address, bytes, longWrite] : blocks) {
+        expected.push_back(
+            {longWrite ? kWriteLong : kWrite, joined(request(address, int(bytes.size()), longWrite), bytes)});
+        expected.push_back({longWrite ? kReadLong : kRead, request(address, int(bytes.size()), longWrite)});
     }
+    expected.push_back({kEnd, {}});
+    const std::vector<Exchange> sent = exchanges();
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].code, expected[i].code) << i;
+        EXPECT_EQ(sent[i].data, expected[i].data) << i;
+    }
+
+    // The references are what was written, so nothing is marked.
+    EXPECT_FALSE(writeLabelRed());
+    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), 1234);
+    EXPECT_EQ(configurationRecord().reference(FieldId::CarNumber), 190);
+    EXPECT_EQ(configurationRecord().phoneNumber(0), "+48601234567");
+    EXPECT_EQ(textOf(pages().phones[0].entry), "+48 601 234\t567");  // the entry keeps what was typed
+    EXPECT_TRUE(entryMarkShown(pages().phones[0].entry));
 }
 
-TEST_F(ConfigTransfer, SimPinIsWrittenOnlyWhileRevealed)
+class SimPinRow : public ConfigPagesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SimPinRow, SimPinIsWrittenOnlyWhileRevealed)
 {
-    for (const bool revealed : {false, true}) {
-        SCOPED_TRACE(revealed);
-        SetUp();
-        simAddDevice();
-        ASSERT_TRUE(connectNow());
-        if (revealed)
-            revealSimPinRow();
-        setText(pages().sim_pin_entry, revealed ? "4321" : "12x");
-        simClearTraffic();
-        click(connectedUi().write_button);
-        EXPECT_EQ(messageText(), "Configuration written.");
-        int blocksWritten = 0;
-        for (const Exchange& e : exchanges())
-            blocksWritten += e.code == kWrite || e.code == kWriteLong;
-        EXPECT_EQ(blocksWritten, revealed ? 8 : 7);
-        EXPECT_EQ(deviceMemory(716, 5), textField(revealed ? "4321" : "1234", 5));
-        TearDown();
-    }
+    const bool revealed = GetParam();
+    simAddDevice();
+    ASSERT_TRUE(connectNow());
+    if (revealed)
+        revealSimPinRow();
+    setText(pages().sim_pin_entry, revealed ? "4321" : "12x");
+    simClearTraffic();
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), "Configuration written.");
+    int blocksWritten = 0;
+    for (const Exchange& e : exchanges())
+        blocksWritten += e.code == kWrite || e.code == kWriteLong;
+    EXPECT_EQ(blocksWritten, revealed ? 8 : 7);
+    EXPECT_EQ(deviceMemory(716, 5), textField(revealed ? "4321" : "1234", 5));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shown, SimPinRow, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Revealed" : "Hidden"; });
 
 TEST_F(ConfigTransfer, NumbersBeyondThePhoneCountAreWrittenEmpty)
 {
@@ -320,69 +331,75 @@ struct CheckCase {
     const char* message;
 };
 
-TEST_F(ConfigTransfer, FailedChecksShowTheirMessageAndSendNothing)
+const CheckCase kChecks[] = {
+    {"four-digit KVPIN", [] { setText(pageWidgets().kvpin_entry, "1234"); }, "KVPIN five digits only !"},
+    {"KVPIN with a letter", [] { setText(pageWidgets().kvpin_entry, "12a45"); }, "KVPIN five digits only !"},
+    {"revealed SIM PIN of two digits",
+     [] {
+         revealSimPinRow();
+         setText(pageWidgets().sim_pin_entry, "12");
+     },
+     "PIN code must be 4 digits long."},
+    {"CAN level 0", [] { setText(vehicleSectionWidgets().can_level_entry, "0"); },
+     "Car type selection should be 1-255."},
+    {"CAN level 256", [] { setText(vehicleSectionWidgets().can_level_entry, "256"); },
+     "Car type selection should be 1-255."},
+    {"empty CAN level", [] { setText(vehicleSectionWidgets().can_level_entry, ""); },
+     "Car type selection should be 1-255."},
+    {"negative ignore code", [] { setText(pageWidgets().ignore_code_entry, "-1"); },
+     "CAN-bus signal ignore code should be 0-255."},
+    {"ignore code 256", [] { setText(pageWidgets().ignore_code_entry, "256"); },
+     "CAN-bus signal ignore code should be 0-255."},
+    {"number with a dash", [] { setText(pageWidgets().phones[1].entry, "+49-221"); }, "Wrong telephone 2 number."},
+    {"number with brackets", [] { setText(pageWidgets().phones[0].entry, "+48(601)"); },
+     "Wrong telephone 1 number."},
+    {"16 characters on 4.28, spaces included",
+     [] { setText(pageWidgets().phones[0].entry, "+48 601 234 5678"); }, "Wrong telephone 1 number."},
+    {"no plus", [] { setText(pageWidgets().phones[1].entry, "0048601"); }, "Wrong telephone 2 number."},
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out)
 {
-    const CheckCase cases[] = {
-        {"four-digit KVPIN", [] { setText(pageWidgets().kvpin_entry, "1234"); }, "KVPIN five digits only !"},
-        {"KVPIN with a letter", [] { setText(pageWidgets().kvpin_entry, "12a45"); }, "KVPIN five digits only !"},
-        {"revealed SIM PIN of two digits",
-         [] {
-             revealSimPinRow();
-             setText(pageWidgets().sim_pin_entry, "12");
-         },
-         "PIN code must be 4 digits long."},
-        {"CAN level 0", [] { setText(vehicleSectionWidgets().can_level_entry, "0"); },
-         "Car type selection should be 1-255."},
-        {"CAN level 256", [] { setText(vehicleSectionWidgets().can_level_entry, "256"); },
-         "Car type selection should be 1-255."},
-        {"empty CAN level", [] { setText(vehicleSectionWidgets().can_level_entry, ""); },
-         "Car type selection should be 1-255."},
-        {"ignore code -1", [] { setText(pageWidgets().ignore_code_entry, "-1"); },
-         "CAN-bus signal ignore code should be 0-255."},
-        {"ignore code 256", [] { setText(pageWidgets().ignore_code_entry, "256"); },
-         "CAN-bus signal ignore code should be 0-255."},
-        {"number with a dash", [] { setText(pageWidgets().phones[1].entry, "+49-221"); }, "Wrong telephone 2 number."},
-        {"number with brackets", [] { setText(pageWidgets().phones[0].entry, "+48(601)"); },
-         "Wrong telephone 1 number."},
-        {"16 characters on 4.28, spaces included",
-         [] { setText(pageWidgets().phones[0].entry, "+48 601 234 5678"); }, "Wrong telephone 1 number."},
-        {"no plus", [] { setText(pageWidgets().phones[1].entry, "0048601"); }, "Wrong telephone 2 number."},
-    };
-    for (const CheckCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        simAddDevice();
-        ASSERT_TRUE(connectNow());
-        c.edit();
-        const Bytes before = deviceMemory(512, 512);
-        simClearTraffic();
-        click(connectedUi().write_button);
-        EXPECT_EQ(messageText(), c.message);
-        EXPECT_TRUE(blockCommands().empty());
-        EXPECT_EQ(deviceMemory(512, 512), before);
-        TearDown();
+    *out << c.name;
+}
+
+class FailedCheck : public ConfigPagesTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FailedCheck, FailedChecksShowTheirMessageAndSendNothing)
+{
+    const CheckCase& c = GetParam();
+    simAddDevice();
+    ASSERT_TRUE(connectNow());
+    c.edit();
+    const Bytes before = deviceMemory(512, 512);
+    simClearTraffic();
+    click(connectedUi().write_button);
+    EXPECT_EQ(messageText(), c.message);
+    EXPECT_TRUE(blockCommands().empty());
+    EXPECT_EQ(deviceMemory(512, 512), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, FailedCheck, testing::ValuesIn(kChecks),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+TEST_P(ConfigTransferByFirmware, LongestNumberFollowsTheFirmware)
+{
+    const std::string eighteen = "+12345678901234567";
+    const FirmwareCase& f = GetParam();
+    simAddDevice(firmware(f.minor));
+    ASSERT_TRUE(connectNow());
+    setText(pages().phones[0].entry, eighteen);
+    click(connectedUi().write_button);
+    if (f.longForm) {
+        EXPECT_EQ(messageText(), "Configuration written.");
+        EXPECT_EQ(deviceMemory(950, 20), textField(eighteen, 20));
+    } else {
+        EXPECT_EQ(messageText(), "Wrong telephone 1 number.");
     }
 }
 
-TEST_F(ConfigTransfer, LongestNumberFollowsTheFirmware)
-{
-    const std::string eighteen = "+12345678901234567";
-    for (const FirmwareCase& f : kFirmwares) {
-        SCOPED_TRACE(f.minor);
-        SetUp();
-        simAddDevice(firmware(f.minor));
-        ASSERT_TRUE(connectNow());
-        setText(pages().phones[0].entry, eighteen);
-        click(connectedUi().write_button);
-        if (f.longForm) {
-            EXPECT_EQ(messageText(), "Configuration written.");
-            EXPECT_EQ(deviceMemory(950, 20), textField(eighteen, 20));
-        } else {
-            EXPECT_EQ(messageText(), "Wrong telephone 1 number.");
-        }
-        TearDown();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Firmware, ConfigTransferByFirmware, testing::ValuesIn(kFirmwares),
+                         [](const auto& info) { return "V4_" + std::to_string(info.param.minor); });
 
 TEST_F(ConfigTransfer, DifferingReadBackStopsTheWrite)
 {
@@ -402,27 +419,37 @@ TEST_F(ConfigTransfer, DifferingReadBackStopsTheWrite)
     EXPECT_TRUE(writeLabelRed());                    // no refresh after a failure
 }
 
-TEST_F(ConfigTransfer, AReadWhoseEchoDiffersIsSkippedAndTheLoadStops)
+struct EchoFault {
+    const char* name;
+    void (*inject)(int count, int device);
+};
+const EchoFault kEchoFaults[] = {{"Address", simWrongEchoes}, {"Length", simWrongLengthEchoes}};
+
+void PrintTo(const EchoFault& c, std::ostream* out)
 {
-    const std::pair<const char*, void (*)(int, int)> faults[] = {{"address", simWrongEchoes},
-                                                                 {"length", simWrongLengthEchoes}};
-    for (const auto& [name, fault] : faults) {
-        SCOPED_TRACE(name);
-        SetUp();
-        simAddDevice();
-        ASSERT_TRUE(connectNow());
-        choose(list(FieldId::OperatingMode), 0);
-        fault(1, 0);
-        simClearTraffic();
-        click(button("Read"));
-        EXPECT_EQ(messageText(), "Configuration read error.");
-        EXPECT_EQ(exchanges().size(), 1u);  // no block after the first
-        EXPECT_EQ(chosen(list(FieldId::OperatingMode)), 0);
-        EXPECT_TRUE(listMarkShown(list(FieldId::OperatingMode)));
-        EXPECT_TRUE(writeLabelRed());
-        TearDown();
-    }
+    *out << c.name;
 }
+
+class WrongEcho : public ConfigPagesTest, public testing::WithParamInterface<EchoFault> {};
+
+TEST_P(WrongEcho, AReadWhoseEchoDiffersIsSkippedAndTheLoadStops)
+{
+    const auto fault = GetParam().inject;
+    simAddDevice();
+    ASSERT_TRUE(connectNow());
+    choose(list(FieldId::OperatingMode), 0);
+    fault(1, 0);
+    simClearTraffic();
+    click(button("Read"));
+    EXPECT_EQ(messageText(), "Configuration read error.");
+    EXPECT_EQ(exchanges().size(), 1u);  // no block after the first
+    EXPECT_EQ(chosen(list(FieldId::OperatingMode)), 0);
+    EXPECT_TRUE(listMarkShown(list(FieldId::OperatingMode)));
+    EXPECT_TRUE(writeLabelRed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Echo, WrongEcho, testing::ValuesIn(kEchoFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A read that stops part-way leaves the pages showing values the device never
 // sent; "Write" asks before it puts them over the device's own.

@@ -1,6 +1,7 @@
 // The link against the simulated device: what goes on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,32 +106,61 @@ TEST_F(LinkTest, TextMessageIsLoggedAndTheReplyStillReturned)
     EXPECT_NE(logText().find("GSM ok"), std::string::npos);
 }
 
-TEST_F(LinkTest, DamagedFramesAreDroppedAndTheNextGoodOneDecodes)
+// A damaged frame from the device between two good ones: its exchange returns
+// nothing and leaves the response as the good frame before it left it, and the
+// good frame after it decodes.
+struct DamageCase {
+    const char* name;
+    void (*sendDamaged)();
+};
+
+const DamageCase kDamages[] = {
+    // The data byte 0xAB puts letters in the text, so lowering it changes the frame.
+    {"LowerCaseDigits", [] {
+         simLowerCaseDigits(1);
+         simQueueFrame(1, {0xAB});
+     }},
+    {"WrongChecksum", [] {
+         simCorruptChecksums(1);
+         simQueueFrame(1, {0xAB});
+     }},
+    // Each text below is sound but for the fault its name says: AC is the
+    // checksum of 01 01, AD that of 02 01 and 55 that of a lone 00.
+    {"NoFrameStart", [] { simQueueRawText("0101AC#"); }},
+    {"OtherCharacterForTheFrameStart", [] { simQueueRawText("*0101AC#"); }},
+    {"LengthFieldOff", [] { simQueueRawText("!0201AD#"); }},
+    {"TooShortToHoldACode", [] { simQueueRawText("!0055#"); }},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        void (*damage)();
-    };
-    const Case cases[] = {
-        {"lower-case digits", [] { simLowerCaseDigits(1); }},
-        {"wrong checksum", [] { simCorruptChecksums(1); }},
-        {"no frame start", [] { simQueueRawText("0101AC#"); }},
-        {"length field off", [] { simQueueRawText("!0201AC#"); }},
-        {"too short to hold a code", [] { simQueueRawText("!0055#"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        simQueueFrame(1, {0x42});
-        c.damage();
-        simQueueFrame(1, {0x43});
-        // The damaged frame costs one exchange; the good one after it decodes.
-        for (int i = 0; i < 3 && !(linkResponse().code() == 1 && linkResponse().dataByte(0) == 0x43); ++i)
-            linkExchange();
-        EXPECT_EQ(linkResponse().dataByte(0), 0x43);
-        while (linkExchange() == 1) {
-        }
-    }
+    *out << c.name;
 }
+
+class DamagedFrameTest : public SimDeviceTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFrameTest, IsDroppedAndTheNextGoodOneDecodes)
+{
+    simQueueFrame(7, {0x42});
+    ASSERT_EQ(linkExchange(), 1);
+    ASSERT_EQ(linkResponse().code(), 7);
+    ASSERT_EQ(responseData(), Bytes{0x42});
+
+    GetParam().sendDamaged();
+    EXPECT_EQ(linkExchange(), 0) << "the damaged frame was taken";
+    EXPECT_EQ(linkResponse().code(), 7);
+    EXPECT_EQ(responseData(), Bytes{0x42});
+    EXPECT_EQ(linkResponse().count, 4);  // length, code, data byte, checksum
+    EXPECT_EQ(simPollCount(), 2);
+
+    simQueueFrame(1, {0x43});
+    ASSERT_EQ(linkExchange(), 1);
+    EXPECT_EQ(linkResponse().code(), 1);
+    EXPECT_EQ(responseData(), Bytes{0x43});
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFrameTest, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, LowerCaseFrameIsNotAccepted)
 {

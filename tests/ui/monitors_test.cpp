@@ -343,25 +343,25 @@ TEST_F(MonitorsTest, AlarmMemoryShowsTheCausesTheDeviceHolds)
     }
 }
 
-TEST_F(MonitorsTest, AlarmMemoryReadsEveryEighthPassInTheShortFormOnAnyFirmware)
+class AlarmMemoryFirmware : public MonitorsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(AlarmMemoryFirmware, AlarmMemoryReadsEveryEighthPassInTheShortFormOnAnyFirmware)
 {
-    for (const int minor : {28, 29}) {
-        SCOPED_TRACE(minor);
-        SetUp();
-        SimIdentity identity;
-        identity.firmwareMinor = minor;
-        connect(identity);
-        press("Alarm memory");
-        simClearTraffic();
-        runPasses(16);
-        const std::vector<SimCommand> reads = commandsWithCode(kShortRead);
-        ASSERT_EQ(reads.size(), 2u);
-        for (const SimCommand& c : reads)
-            EXPECT_EQ(c.data, (std::vector<uint8_t>{0x80, 0x03}));
-        EXPECT_TRUE(commandsWithCode(0x11).empty());
-        TearDown();
-    }
+    SimIdentity identity;
+    identity.firmwareMinor = GetParam();
+    connect(identity);
+    press("Alarm memory");
+    simClearTraffic();
+    runPasses(16);
+    const std::vector<SimCommand> reads = commandsWithCode(kShortRead);
+    ASSERT_EQ(reads.size(), 2u);
+    for (const SimCommand& c : reads)
+        EXPECT_EQ(c.data, (std::vector<uint8_t>{0x80, 0x03}));
+    EXPECT_TRUE(commandsWithCode(0x11).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Firmware, AlarmMemoryFirmware, testing::Values(28, 29),
+                         [](const auto& info) { return "V4_" + std::to_string(info.param); });
 
 TEST_F(MonitorsTest, AlarmPollCountGoesOnAcrossClosingAndOpening)
 {

@@ -3,10 +3,12 @@
 // without a window resumes the radio.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/main_loop.h"
 #include "radio/radio_module.h"
+#include "support/case_names.h"
 #include "support/radio_fixture.h"
 
 namespace {
@@ -99,41 +101,47 @@ struct FailureCase {
     const char* message;  // "" for none
 };
 
-TEST_F(RadioDetection, EveryFailureResumesTheRadio)
+const FailureCase kFailures[] = {
+    {"no module on the bus", [] { simFitModule(SimModuleKind::None, SimRomId{}); }, "Locking/RF module not present"},
+    // The last record cut short: the module's whole ID without the rest
+    // of its record, or only its family code before the checksum.
+    {"a module record cut after its ID", [] { simTruncateBusScans(4); }, "Locking/RF module not present"},
+    {"a module record cut after its family code", [] { simTruncateBusScans(11); },
+     "Locking/RF module not present"},
+    {"no answer to service mode", [] { simAnswerServiceMode(false); }, ""},
+    {"the stored ID unreadable", [] { simWrongEchoes(1000); }, "Configuration read error."},
+    {"the new ID not written",
+     [] {
+         simFitModule(SimModuleKind::Rf, simRomId(0xA0, 0x77));
+         simCorruptReadBacks(1000);
+     },
+     "EEPROM write error."},
+    {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
+     ""},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
 {
-    const FailureCase cases[] = {
-        {"no module on the bus", [] { simFitModule(SimModuleKind::None, SimRomId{}); },
-         "Locking/RF module not present"},
-        // The last record cut short: the module's whole ID without the rest
-        // of its record, or only its family code before the checksum.
-        {"a module record cut after its ID", [] { simTruncateBusScans(4); }, "Locking/RF module not present"},
-        {"a module record cut after its family code", [] { simTruncateBusScans(11); },
-         "Locking/RF module not present"},
-        {"no answer to service mode", [] { simAnswerServiceMode(false); }, ""},
-        {"the stored ID unreadable", [] { simWrongEchoes(1000); }, "Configuration read error."},
-        {"the new ID not written",
-         [] {
-             simFitModule(SimModuleKind::Rf, simRomId(0xA0, 0x77));
-             simCorruptReadBacks(1000);
-         },
-         "EEPROM write error."},
-        {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
-         ""},
-    };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (std::string(c.name).find("BLE") != std::string::npos)
-            storeId(simRomId(0xA1, 0x42));
-        c.inject();
-        pressModuleButton();
-        EXPECT_FALSE(rfMonitorOpen());
-        EXPECT_EQ(messageBoxOpen() ? messageText() : std::string(), c.message);
-        expectRadioResumed();
-        dismissMessage();
-        TearDown();
-    }
+    *out << c.name;
 }
+
+class RadioDetectionFailure : public RadioWindowTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RadioDetectionFailure, EveryFailureResumesTheRadio)
+{
+    const FailureCase& c = GetParam();
+    if (std::string(c.name).find("BLE") != std::string::npos)
+        storeId(simRomId(0xA1, 0x42));
+    c.inject();
+    pressModuleButton();
+    EXPECT_FALSE(rfMonitorOpen());
+    EXPECT_EQ(messageBoxOpen() ? messageText() : std::string(), c.message);
+    expectRadioResumed();
+    dismissMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failure, RadioDetectionFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(RadioDetection, AnEmptyBusIsScanned200Times)
 {

@@ -2,11 +2,14 @@
 // wire, the attempts a faulty module costs, and the reply handed back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "link/commands.h"
 #include "radio/tunnel.h"
+#include "support/case_names.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -54,31 +57,40 @@ struct FaultCase {
     size_t writes;  // attempts made
 };
 
-TEST_F(Tunnel, FaultsCostAttemptsUpToTen)
+const FaultCase kFaults[] = {
+    {"status 6 three times", [] { simModuleRepeatStatus(3); }, true, 4},
+    {"status 6 without end", [] { simModuleRepeatStatus(1000); }, false, 10},
+    {"bad CRC twice", [] { simModuleBadCrc(2); }, true, 3},
+    {"no acknowledgement once", [] { simModuleNoAck(1); }, true, 2},
+    {"an empty read", [] { simModuleEmptyReads(1); }, true, 2},
+    {"a read claiming more than its frame", [] { simModuleOverstatedReads(1); }, true, 2},
+    {"module never acknowledges", [] { simModuleNoAck(1000); }, false, 10},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
 {
-    const FaultCase cases[] = {
-        {"status 6 three times", [] { simModuleRepeatStatus(3); }, true, 4},
-        {"status 6 without end", [] { simModuleRepeatStatus(1000); }, false, 10},
-        {"bad CRC twice", [] { simModuleBadCrc(2); }, true, 3},
-        {"no acknowledgement once", [] { simModuleNoAck(1); }, true, 2},
-        {"an empty read", [] { simModuleEmptyReads(1); }, true, 2},
-        {"a read claiming more than its frame", [] { simModuleOverstatedReads(1); }, true, 2},
-        {"module never acknowledges", [] { simModuleNoAck(1000); }, false, 10},
-    };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.inject();
-        EXPECT_EQ(tunnelRequest(0x01, nullptr, 0, reply, 0), c.succeeds);
-        EXPECT_EQ(sent(command::ModuleWrite).size(), c.writes);
-        if (c.succeeds) {
-            EXPECT_EQ(std::string(reply), "01e02.1.7");
-        } else {
-            EXPECT_EQ(std::string(reply), "");
-        }
-        TearDown();
+    *out << c.name;
+}
+
+class TunnelFault : public Tunnel, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(TunnelFault, FaultsCostAttemptsUpToTen)
+{
+    const FaultCase& c = GetParam();
+    // A reply left from an earlier request, which a failure must not hand back.
+    std::strcpy(reply, "01e0stale");
+    c.inject();
+    EXPECT_EQ(tunnelRequest(0x01, nullptr, 0, reply, 0), c.succeeds);
+    EXPECT_EQ(sent(command::ModuleWrite).size(), c.writes);
+    if (c.succeeds) {
+        EXPECT_EQ(std::string(reply), "01e02.1.7");
+    } else {
+        EXPECT_EQ(std::string(reply), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fault, TunnelFault, testing::ValuesIn(kFaults),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(Tunnel, TwoLinesAreJudgedByTheSecond)
 {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
+#include <string>
 
 #include "app/connect.h"
 #include "app/menus.h"
@@ -22,59 +24,77 @@ struct ConnectCase {
     const char* variantText;
     int scrollerHeight;
 };
+const ConnectCase kConnects[] = {
+    {1, "KV512-0428", "(VORAN GPS ALARM)", kScrollerHeightKv512},
+    {12, "KV511-0428", "(HELIOVARDA KV511)", kScrollerHeightKv511},
+    {13, "KV511-0428", "(13)", kScrollerHeightKv511},
+    {7, "KV512-0428", "(VORAN GPS PAGER)", kScrollerHeightKv512},
+};
 
-TEST_F(ShellTest, ConnectShowsWhoTheDeviceIs)
+void PrintTo(const ConnectCase& c, std::ostream* out)
 {
-    const ConnectCase cases[] = {
-        {1, "KV512-0428", "(VORAN GPS ALARM)", kScrollerHeightKv512},
-        {12, "KV511-0428", "(HELIOVARDA KV511)", kScrollerHeightKv511},
-        {13, "KV511-0428", "(13)", kScrollerHeightKv511},
-        {7, "KV512-0428", "(VORAN GPS PAGER)", kScrollerHeightKv512},
-    };
-    for (const ConnectCase& c : cases) {
-        SCOPED_TRACE(c.variant);
-        SetUp();
-        SimIdentity identity;
-        identity.variant = c.variant;
-        simAddDevice(identity);
-        ASSERT_TRUE(connectDevice());
+    *out << "variant " << c.variant;
+}
 
-        EXPECT_EQ(labelText(sharedUi().status_label), c.status);
-        EXPECT_EQ(labelText(sharedUi().variant_label), c.variantText);
-        EXPECT_EQ(labelText(sharedUi().serial_label), "Device serial number 220000001234");
-        int width = 0, height = 0;
-        requestedSize(sharedUi().main_scroller, width, height);
-        EXPECT_EQ(width, kScrollerWidth);
-        EXPECT_EQ(height, c.scrollerHeight);
+class ShellConnect : public MainWindowTest, public testing::WithParamInterface<ConnectCase> {};
 
-        ASSERT_NE(connectedUi().button_area, nullptr);
-        EXPECT_EQ(connectedUi().write_button, findButton(connectedUi().button_area, "Write"));
-        for (const char* label : {"Signal monitor", "Default settings", "Alarm memory", "Diagnostics", "Read",
-                                  "RF/BLE module", "Write"}) {
-            GtkWidget* button = findButton(connectedUi().button_area, label);
-            ASSERT_NE(button, nullptr) << label;
-            requestedSize(button, width, height);
-            EXPECT_EQ(width, kWideButtonWidth);
-            EXPECT_EQ(height, kWideButtonHeight);
-        }
-        TearDown();
+TEST_P(ShellConnect, ConnectShowsWhoTheDeviceIs)
+{
+    const ConnectCase& c = GetParam();
+    SimIdentity identity;
+    identity.variant = c.variant;
+    simAddDevice(identity);
+    ASSERT_TRUE(connectDevice());
+
+    EXPECT_EQ(labelText(sharedUi().status_label), c.status);
+    EXPECT_EQ(labelText(sharedUi().variant_label), c.variantText);
+    EXPECT_EQ(labelText(sharedUi().serial_label), "Device serial number 220000001234");
+    int width = 0, height = 0;
+    requestedSize(sharedUi().main_scroller, width, height);
+    EXPECT_EQ(width, kScrollerWidth);
+    EXPECT_EQ(height, c.scrollerHeight);
+
+    ASSERT_NE(connectedUi().button_area, nullptr);
+    EXPECT_EQ(connectedUi().write_button, findButton(connectedUi().button_area, "Write"));
+    for (const char* label : {"Signal monitor", "Default settings", "Alarm memory", "Diagnostics", "Read",
+                              "RF/BLE module", "Write"}) {
+        GtkWidget* button = findButton(connectedUi().button_area, label);
+        ASSERT_NE(button, nullptr) << label;
+        requestedSize(button, width, height);
+        EXPECT_EQ(width, kWideButtonWidth);
+        EXPECT_EQ(height, kWideButtonHeight);
     }
 }
 
-TEST_F(ShellTest, SerialNumberText)
+INSTANTIATE_TEST_SUITE_P(Variant, ShellConnect, testing::ValuesIn(kConnects),
+                         [](const auto& info) { return "Variant" + std::to_string(info.param.variant); });
+
+struct SerialCase {
+    const char* name;
+    int32_t serial;
+    const char* text;
+};
+const SerialCase kSerials[] = {{"Serial1234", 1234, "Device serial number 220000001234"}, {"NoSerial", -1, ""}};
+
+void PrintTo(const SerialCase& c, std::ostream* out)
 {
-    const std::pair<int32_t, const char*> cases[] = {{1234, "Device serial number 220000001234"}, {-1, ""}};
-    for (const auto& [serial, text] : cases) {
-        SetUp();
-        gtk_label_set_text(GTK_LABEL(sharedUi().serial_label), "stale");
-        SimIdentity identity;
-        identity.serial = serial;
-        simAddDevice(identity);
-        ASSERT_TRUE(connectDevice());
-        EXPECT_EQ(labelText(sharedUi().serial_label), text);
-        TearDown();
-    }
+    *out << c.name;
 }
+
+class ShellSerial : public MainWindowTest, public testing::WithParamInterface<SerialCase> {};
+
+TEST_P(ShellSerial, SerialNumberText)
+{
+    gtk_label_set_text(GTK_LABEL(sharedUi().serial_label), "stale");
+    SimIdentity identity;
+    identity.serial = GetParam().serial;
+    simAddDevice(identity);
+    ASSERT_TRUE(connectDevice());
+    EXPECT_EQ(labelText(sharedUi().serial_label), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, ShellSerial, testing::ValuesIn(kSerials),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, NoSerialReplyKeepsTheLabelAndStillConnects)
 {

@@ -3,6 +3,7 @@
 // language and the selection that a loaded car number makes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,23 @@ TEST_F(VehicleSection, OlderFirmwareListsNothing)
     EXPECT_EQ(labelText(vehicles().car_type_label), "");
 }
 
-TEST_F(VehicleSection, AllVehiclesModeListsEveryRow)
+// A firmware and whether it lists every row (the all-vehicles mode of
+// firmware 3) or only those up to its own version.
+struct ListingCase {
+    const char* name;
+    int major, minor;
+    bool everyRow;
+};
+const ListingCase kListings[] = {{"Firmware4_28", 4, 28, false}, {"Firmware3_01", 3, 1, true}};
+
+void PrintTo(const ListingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VehicleListing : public ConfigPagesTest, public testing::WithParamInterface<ListingCase> {};
+
+TEST_P(VehicleListing, AllVehiclesModeListsEveryRow)
 {
     const VehicleMaker& man = maker("MAN");
     int listedAt1052 = 0;
@@ -85,17 +102,15 @@ TEST_F(VehicleSection, AllVehiclesModeListsEveryRow)
         listedAt1052 += row.minFirmware <= 1052;
     ASSERT_LT(listedAt1052, man.count);
 
-    const std::pair<SimIdentity, int> cases[] = {{firmware(28), listedAt1052}, {firmware(1, 1, 3), man.count}};
-    for (const auto& [identity, listed] : cases) {
-        SCOPED_TRACE(identity.firmwareMajor);
-        SetUp();
-        simAddDevice(identity);
-        ASSERT_TRUE(connectNow());
-        chooseProducer("MAN");
-        EXPECT_EQ(static_cast<int>(optionTexts(vehicles().model_list).size()), listed);
-        TearDown();
-    }
+    const ListingCase& c = GetParam();
+    simAddDevice(firmware(c.minor, 1, c.major));
+    ASSERT_TRUE(connectNow());
+    chooseProducer("MAN");
+    EXPECT_EQ(static_cast<int>(optionTexts(vehicles().model_list).size()), c.everyRow ? man.count : listedAt1052);
 }
+
+INSTANTIATE_TEST_SUITE_P(Firmware, VehicleListing, testing::ValuesIn(kListings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VehicleSection, TypingALevelSelectsItsFirstRowAndKeepsTheText)
 {
@@ -132,29 +147,45 @@ TEST_F(VehicleSection, TheAppliedLevelAndAnEmptyEntryDoNotReselect)
     EXPECT_EQ(selectedCarNumber(), 73);
 }
 
-TEST_F(VehicleSection, ALoadedCarNumberSelectsItsRowWithTheNoteOfTheLanguage)
+struct NoteCase {
+    const char* language;
+    const char* note;
+};
+const NoteCase kNotes[] = {
+    {"en", "Keyless trunk unlocks all doors"},
+    {"pl", "Otwarcie bagażnika z Keyless otwiera drzwi "},
+    {"de", "Keyless trunk unlocks all doors"},
+    {"ru", "Keyless trunk unlocks all doors"},
+};
+
+void PrintTo(const NoteCase& c, std::ostream* out)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"en", "Keyless trunk unlocks all doors"},
-        {"pl", "Otwarcie bagażnika z Keyless otwiera drzwi "},
-        {"de", "Keyless trunk unlocks all doors"},
-        {"ru", "Keyless trunk unlocks all doors"},
-    };
-    for (const auto& [language, note] : cases) {
-        SCOPED_TRACE(language);
-        SetUp();
-        useLanguage(language);
-        simAddDevice();
-        storeVehicle(106, 552);
-        ASSERT_TRUE(connectNow());
-        EXPECT_EQ(chosenText(vehicles().producer_list), "Audi");
-        EXPECT_EQ(selectedCarNumber(), 552);  // not 544, the row before with the same name
-        EXPECT_EQ(labelText(vehicles().note_label), note);
-        EXPECT_EQ(textOf(vehicles().can_level_entry), "106");
-        TearDown();
-    }
-    useLanguage("en");
+    *out << c.language;
 }
+
+class VehicleNote : public ConfigPagesTest, public testing::WithParamInterface<NoteCase> {
+protected:
+    void TearDown() override
+    {
+        useLanguage("en");
+        ConfigPagesTest::TearDown();
+    }
+};
+
+TEST_P(VehicleNote, ALoadedCarNumberSelectsItsRowWithTheNoteOfTheLanguage)
+{
+    useLanguage(GetParam().language);
+    simAddDevice();
+    storeVehicle(106, 552);
+    ASSERT_TRUE(connectNow());
+    EXPECT_EQ(chosenText(vehicles().producer_list), "Audi");
+    EXPECT_EQ(selectedCarNumber(), 552);  // not 544, the row before with the same name
+    EXPECT_EQ(labelText(vehicles().note_label), GetParam().note);
+    EXPECT_EQ(textOf(vehicles().can_level_entry), "106");
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, VehicleNote, testing::ValuesIn(kNotes),
+                         [](const auto& info) { return std::string(info.param.language); });
 
 TEST_F(VehicleSection, NoMatchingRowLeavesTheListsEmptyAndWritesCarNumberZero)
 {
