@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_ble_devices.h"
 #include "sim/sim_framing.h"
 #include "sim/sim_radio_control.h"
 
@@ -22,6 +23,7 @@ public:
     struct Reply {
         char status = '0';
         std::string payload;
+        bool silent = false;  // nothing to fetch: the request expects no reply
     };
     using Handler = std::function<Reply(const std::string& payload)>;
 
@@ -40,6 +42,7 @@ public:
     int noAcks = 0;
     int emptyReads = 0;
     int overstatedReads = 0;
+    SimBleDevices devices;  // paired devices, registration, activity, name
 
 private:
     void takeLine(const std::string& line);
