@@ -140,8 +140,6 @@ GtkWidget* buildRow(GtkWidget* column, int row)
     w.name_button = gtk_button_new_with_label("");
     gtk_widget_set_size_request(w.name_button, kNameWidth, kIconSize);
     gtk_widget_set_sensitive(w.name_button, FALSE);
-    // The name stays readable black although the button never takes a click.
-    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
     gtk_widget_set_no_show_all(w.name_button, TRUE);
     pack(line, w.name_button);
     w.name_placeholder = newIconPlaceholder(kNameWidth, kIconSize);
@@ -414,6 +412,9 @@ bool fetchDeviceRow(int row)
     m.button_counts[row] = buttonCount(record->type);
     ModuleRowWidgets& w = rowWidgets(row);
     gtk_button_set_label(GTK_BUTTON(w.name_button), record->name.c_str());
+    // The name stays readable black although the button never takes a click;
+    // setting the label makes a new child, so it is coloured each time.
+    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
     gtk_widget_hide(w.name_placeholder);
     gtk_widget_hide(w.erase_placeholder);
     gtk_widget_show(w.name_button);
@@ -439,7 +440,10 @@ void drawButtonIcons(int row, int pressed, int alternate)
     ModuleRowWidgets& w = rowWidgets(row);
     destroyButtonIcons(row);
     const int count = m.button_counts[row];
-    gtk_widget_set_size_request(w.spacer, kButtonsWidth - kIconSize * count, kIconSize);
+    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
+    const int spare = kButtonsWidth - kIconSize * count;
+    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
+    gtk_widget_set_visible(w.spacer, spare > 0);
     for (int button = 0; button < count; ++button) {
         const ButtonView view = buttonView(button, pressed, alternate);
         switch (view.note) {
@@ -469,6 +473,7 @@ void blankRowsFromCount()
         ModuleRowWidgets& w = rowWidgets(row);
         destroyButtonIcons(row);
         gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
+        gtk_widget_show(w.spacer);
         fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
         gtk_widget_hide(w.erase_button);
         gtk_widget_hide(w.name_button);

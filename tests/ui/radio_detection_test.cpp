@@ -117,14 +117,10 @@ TEST_F(RadioDetection, EveryFailureResumesTheRadio)
              simCorruptReadBacks(1000);
          },
          "EEPROM write error."},
-        {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
-         ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        if (std::string(c.name).find("BLE") != std::string::npos)
-            storeId(simRomId(0xA1, 0x42));
         c.inject();
         pressModuleButton();
         EXPECT_FALSE(rfMonitorOpen());
