@@ -11,7 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/docs/screenshots
-shots=(main-window main-window-gsm main-window-kv511 permission-hint)
+shots=(main-window main-window-gsm main-window-kv511 permission-hint ble-module-window)
 
 # ---- the screenshots ----
 
@@ -42,6 +42,21 @@ shot_permission-hint() {
   KVSIM_DENY_OPEN=1 start_sim
   sleep 2
   capture permission-hint "$main_window" with-dialogs
+}
+
+# A simulated BLE module: the module window with its paired devices, after a
+# few presses have shown batteries and signals.
+shot_ble-module-window() {
+  KVSIM_RADIO=ble start_sim
+  wait_connected
+  dismiss_messages   # the update check's answer
+  click_at 707 694   # "RF/BLE module"
+  sleep 3
+  dismiss_messages   # "New radio configured"
+  local window
+  window=$(xdotool search --sync --onlyvisible --name "BLE radio module" | head -n 1)
+  sleep 10
+  capture ble-module-window "$window"
 }
 
 # ---- the machinery ----
@@ -80,6 +95,17 @@ wait_connected() { sleep "${SHOT_WAIT:-5}"; }
 # Clicks at a point of the main window (pixels from its top left corner).
 click_at() {
   xdotool mousemove --window "$main_window" "$1" "$2" click 1
+  sleep 1
+}
+
+# Presses "OK" on every message box (without a window manager they open
+# below the main window).
+dismiss_messages() {
+  local box
+  for box in $(xdotool search --onlyvisible --name "^Message$" || true); do
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool windowraise "$box" mousemove $((X + WIDTH - 40)) $((Y + HEIGHT - 14)) click 1
+  done
   sleep 1
 }
 

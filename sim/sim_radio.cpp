@@ -71,6 +71,7 @@ SimRomId simRomId(uint8_t family, uint64_t serial)
 SimBleModule::SimBleModule()
 {
     answer(0x01, [this](const std::string&) { return Reply{'0', version}; });  // GetVersion
+    devices.install(*this);
 }
 
 void SimBleModule::answer(int command, Handler handler)
@@ -131,6 +132,8 @@ void SimBleModule::takeLine(const std::string& line)
         --repeatStatus;
         reply = Reply{'6', ""};
     }
+    if (reply.silent)
+        return;
     std::string out = hexByte(static_cast<unsigned>(command)) + "e" + reply.status + reply.payload;
     std::string check = hexByte(simOnewireCrc(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
     if (badCrc > 0) {
@@ -249,6 +252,8 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
 
 void SimRadio::liveTick(int polls)
 {
+    if (kind == SimModuleKind::Ble)
+        ble.devices.liveTick(polls);
     if (kind != SimModuleKind::Rf)
         return;
     // Roughly every six seconds a remote in monitoring, every three seconds a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/sim_ble_bootloader.h"
+#include "sim/sim_ble_devices.h"
 #include "sim/sim_framing.h"
 #include "sim/sim_radio_control.h"
 
@@ -23,6 +24,7 @@ public:
     struct Reply {
         char status = '0';
         std::string payload;
+        bool silent = false;  // nothing to fetch: the request expects no reply
     };
     using Handler = std::function<Reply(const std::string& payload)>;
 
@@ -41,6 +43,7 @@ public:
     int noAcks = 0;
     int emptyReads = 0;
     int overstatedReads = 0;
+    SimBleDevices devices;  // paired devices, registration, activity, name
 
 private:
     void takeLine(const std::string& line);

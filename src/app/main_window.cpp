@@ -7,6 +7,7 @@
 #include "firmware/autoflash.h"
 #include "console/console_window.h"
 #include "i18n/messages.h"
+#include "radio/module_window.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -18,7 +19,9 @@ constexpr int kBorderWidth = 4;
 
 gboolean onMainWindowDelete(GtkWidget*, GdkEvent*, gpointer)
 {
-    // Closing the window ends the program at once; an unsaved configuration is not asked about.
+    // Closing the window ends the program at once; an unsaved configuration is
+    // not asked about. The module window goes first, so the radio works again.
+    closeModuleWindow();
     std::exit(0);
 }
 

@@ -1,6 +1,5 @@
 #include "radio/detection.h"
 
-#include "app/session.h"
 #include "config/block_transfer.h"
 #include "config/blocks.h"
 #include "i18n/messages.h"
@@ -8,6 +7,7 @@
 #include "link/identity.h"
 #include "link/link.h"
 #include "platform/clock.h"
+#include "radio/module_window.h"
 #include "radio/rf_monitor.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -140,9 +140,10 @@ void detectRadioModule()
         raiseRfMonitor();
         return;
     }
-    // The module window raises itself from its own entry once it exists.
-    if (sessionWindowOpen(SessionWindow::ModuleWindow))
+    if (moduleWindowOpen()) {
+        raiseModuleWindow();
         return;
+    }
 
     radio().radio_busy = true;
     busyBegin();
@@ -190,7 +191,9 @@ void detectRadioModule()
         openRfMonitor();  // the radio stays in service mode until the monitor closes
         return;
     }
-    // The BLE module window comes with its own work; until then a BLE module
-    // leaves the radio as it found it.
+    if (radio().onewire_id[0] == kBleModuleFamily) {
+        openModuleWindow();  // its close routine resumes the radio
+        return;
+    }
     commonEnd();
 }

@@ -116,8 +116,6 @@ const FailureCase kFailures[] = {
          simCorruptReadBacks(1000);
      },
      "EEPROM write error."},
-    {"a BLE module, whose window is not there yet", [] { simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42)); },
-     ""},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -130,8 +128,6 @@ class RadioDetectionFailure : public RadioWindowTest, public testing::WithParamI
 TEST_P(RadioDetectionFailure, EveryFailureResumesTheRadio)
 {
     const FailureCase& c = GetParam();
-    if (std::string(c.name).find("BLE") != std::string::npos)
-        storeId(simRomId(0xA1, 0x42));
     c.inject();
     pressModuleButton();
     EXPECT_FALSE(rfMonitorOpen());

@@ -1,0 +1,550 @@
+#include "radio/module_window.h"
+
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/session.h"
+#include "i18n/messages.h"
+#include "platform/clock.h"
+#include "radio/ble_module.h"
+#include "radio/detection.h"
+#include "radio/module_icons.h"
+#include "radio/module_window_state.h"
+#include "ui/builders.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+#include "ui/shared.h"
+
+namespace {
+
+constexpr int kLeftMargin = 15;
+constexpr int kRowGap = 5;
+constexpr int kButtonsWidth = 165;      // button icons and spacer together
+constexpr int kIconSize = 33;
+constexpr int kNameWidth = 207;
+constexpr int kBatteryWidth = 53;
+constexpr int kBatteryHeight = 25;
+constexpr int kSignalWidth = 58;
+constexpr int kEraseWidth = 50;
+constexpr int kHeaderHeight = 25;
+constexpr int kHeaderNameWidth = 240;
+constexpr int kHeaderBlankWidth = 190;
+constexpr int kHeaderRssiWidth = 50;
+constexpr int kStatusWidth = 900;
+constexpr int kStatusHeight = 50;
+constexpr int kCaptionWidth = 350;
+constexpr int kNameEntryWidth = 180;
+constexpr int kNameButtonWidth = 150;
+constexpr int kNameRowHeight = 20;
+constexpr int kRowTries = 3;
+constexpr int kPhases = 8;
+constexpr unsigned kStatusPhase = 0;
+constexpr unsigned kActivityPhase = 2;
+constexpr int kStatusRows = 8;           // rows the status report has bits for
+constexpr int kResetRequests = 5;
+constexpr unsigned kOpenPauseMs = 10;
+constexpr unsigned kListPauseMs = 20;
+constexpr unsigned kAfterResetMs = 3000;
+const GdkColor kBlack{0, 0, 0, 0};
+const GdkColor kGreen{0, 0, 0xD000, 0};
+const GdkColor kRed{0, 0xFFFF, 0, 0};
+
+bool isOpen()
+{
+    return moduleWindow().widgets.window != nullptr;
+}
+
+ModuleRowWidgets& rowWidgets(int row)
+{
+    return moduleWindow().widgets.rows[row];
+}
+
+// A slot holds exactly one icon or placeholder; replacing destroys the old one.
+void fillSlot(GtkWidget* slot, GtkWidget* content)
+{
+    if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(slot)))
+        gtk_widget_destroy(old);
+    gtk_container_add(GTK_CONTAINER(slot), content);
+    gtk_widget_show(content);
+}
+
+GtkWidget* newSlot(GtkWidget* content)
+{
+    GtkWidget* slot = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
+    gtk_container_add(GTK_CONTAINER(slot), content);
+    return slot;
+}
+
+GtkWidget* sizedLabel(const char* text, int width, int height, PangoFontDescription* font = nullptr)
+{
+    GtkWidget* label = gtk_label_new(text);
+    gtk_widget_set_size_request(label, width, height);
+    if (font)
+        gtk_widget_modify_font(label, font);
+    return label;
+}
+
+void pack(GtkWidget* box, GtkWidget* widget)
+{
+    gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
+}
+
+void setNameHighlight(int row, bool on)
+{
+    if (GtkWidget* button = rowWidgets(row).name_button)
+        gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+}
+
+void destroyButtonIcons(int row)
+{
+    for (GtkWidget*& slot : rowWidgets(row).buttons) {
+        if (slot)
+            gtk_widget_destroy(slot);
+        slot = nullptr;
+    }
+}
+
+// Pumps the pending events; false when the window went meanwhile.
+bool pumpAndCheck()
+{
+    pumpEvents();
+    return isOpen();
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+{
+    closeModuleWindow();
+    return TRUE;  // already destroyed
+}
+
+void resetModule()
+{
+    busyBegin();
+    closeModuleWindow();
+    sendModuleReset(kResetRequests);
+    pumpEvents();
+    platformSleepMilliseconds(kAfterResetMs);
+    busyEnd();
+    requestRadioReopen();  // the main loop detects the module again and reopens the window
+}
+
+GtkWidget* buildRow(GtkWidget* column, int row)
+{
+    ModuleRowWidgets& w = rowWidgets(row);
+    GtkWidget* line = gtk_hbox_new(FALSE, 0);
+    w.icon_box = gtk_hbox_new(FALSE, 0);
+    pack(line, w.icon_box);
+    w.spacer = newIconPlaceholder(kButtonsWidth, kIconSize);
+    pack(line, w.spacer);
+
+    w.name_button = gtk_button_new_with_label("");
+    gtk_widget_set_size_request(w.name_button, kNameWidth, kIconSize);
+    gtk_widget_set_sensitive(w.name_button, FALSE);
+    gtk_widget_set_no_show_all(w.name_button, TRUE);
+    pack(line, w.name_button);
+    w.name_placeholder = newIconPlaceholder(kNameWidth, kIconSize);
+    pack(line, w.name_placeholder);
+
+    w.type_slot = newSlot(newIconPlaceholder(kIconSize, kIconSize));
+    pack(line, w.type_slot);
+    w.battery_slot = newSlot(newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+    pack(line, w.battery_slot);
+    w.signal_slot = newSlot(newIconPlaceholder(kSignalWidth, kIconSize));
+    pack(line, w.signal_slot);
+    w.signal_label = gtk_label_new("");
+    gtk_widget_modify_font(w.signal_label, sharedUi().font_large);
+    gtk_widget_set_size_request(w.signal_label, kHeaderRssiWidth, kIconSize);
+    pack(line, w.signal_label);
+
+    w.erase_button = gtk_button_new_with_label(msg(Erase));
+    gtk_widget_set_size_request(w.erase_button, kEraseWidth, kIconSize);
+    gtk_widget_set_no_show_all(w.erase_button, TRUE);
+    pack(line, w.erase_button);
+    w.erase_placeholder = newIconPlaceholder(kEraseWidth, kIconSize);
+    pack(line, w.erase_placeholder);
+
+    pack(column, line);
+    pack(column, newIconPlaceholder(-1, kRowGap));
+    return line;
+}
+
+void buildWindow()
+{
+    ModuleWindowWidgets& w = moduleWindow().widgets;
+    w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(w.window), msg(BleRadioModule));
+    gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER_ALWAYS);
+    g_signal_connect(w.window, "delete-event", G_CALLBACK(onDelete), nullptr);
+
+    GtkWidget* margin = gtk_alignment_new(0.0f, 0.0f, 1.0f, 1.0f);
+    gtk_alignment_set_padding(GTK_ALIGNMENT(margin), 0, 0, kLeftMargin, 0);
+    gtk_container_add(GTK_CONTAINER(w.window), margin);
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(margin), column);
+
+    w.info_label = gtk_label_new("");
+    gtk_widget_modify_font(w.info_label, sharedUi().font_large);
+    pack(column, w.info_label);
+
+    GtkWidget* header = gtk_hbox_new(FALSE, 0);
+    PangoFontDescription* bold = sharedUi().font_bold;
+    pack(header, sizedLabel(msg(Buttons), kButtonsWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel(msg(RemoteName), kHeaderNameWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel("", kHeaderBlankWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel("RSSI", kHeaderRssiWidth, kHeaderHeight, bold));
+    pack(column, header);
+
+    for (int row = 0; row < kDeviceRows; ++row)
+        buildRow(column, row);
+
+    GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
+    w.erase_all_button = gtk_button_new_with_label(msg(EraseAll));
+    pack(buttons, w.erase_all_button);
+    w.register_button = gtk_button_new_with_label(msg(RegisterRemote));
+    gtk_widget_set_size_request(w.register_button, kWideButtonWidth, kWideButtonHeight);
+    pack(buttons, w.register_button);
+    w.reset_button = gtk_button_new_with_label(msg(ResetModule));
+    pack(buttons, w.reset_button);
+    pack(column, buttons);
+
+    w.status_label = sizedLabel("", kStatusWidth, kStatusHeight);
+    gtk_misc_set_alignment(GTK_MISC(w.status_label), 0.0f, 0.5f);
+    pack(column, w.status_label);
+    w.joker_label = gtk_label_new("");
+    gtk_widget_modify_font(w.joker_label, bold);
+    gtk_widget_modify_fg(w.joker_label, GTK_STATE_NORMAL, &kRed);
+    pack(column, w.joker_label);
+    pack(column, gtk_label_new(msg(WarningRemotesInactiveWhileOpen)));
+
+    // The name row appears once the module has told its name limit.
+    GtkWidget* nameRow = gtk_hbox_new(FALSE, 0);
+    w.name_caption = sizedLabel("", kCaptionWidth, kHeaderHeight);
+    w.name_entry = gtk_entry_new();
+    gtk_widget_set_size_request(w.name_entry, kNameEntryWidth, kNameRowHeight);
+    w.change_button = gtk_button_new_with_label(msg(Change));
+    gtk_widget_set_size_request(w.change_button, kNameButtonWidth, kNameRowHeight);
+    w.default_button = gtk_button_new_with_label(msg(DefaultLabel));
+    gtk_widget_set_size_request(w.default_button, kNameButtonWidth, kNameRowHeight);
+    for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button}) {
+        gtk_widget_set_no_show_all(widget, TRUE);
+        pack(nameRow, widget);
+    }
+    pack(column, nameRow);
+
+    // Connected once every widget exists: a handler may touch any of them.
+    for (int row = 0; row < kDeviceRows; ++row) {
+        g_signal_connect(w.rows[row].erase_button, "clicked",
+                         G_CALLBACK(+[](GtkButton*, gpointer data) { onEraseRowClicked(GPOINTER_TO_INT(data)); }),
+                         GINT_TO_POINTER(row));
+    }
+    g_signal_connect(w.erase_all_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onEraseAllClicked(); }),
+                     nullptr);
+    g_signal_connect(w.register_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onRegisterClicked(); }),
+                     nullptr);
+    g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
+                         if (!moduleWindow().working)
+                             resetModule();
+                     }),
+                     nullptr);
+    g_signal_connect(w.change_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onChangeNameClicked(); }),
+                     nullptr);
+    g_signal_connect(w.default_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onDefaultNameClicked(); }),
+                     nullptr);
+    gtk_widget_show_all(w.window);
+}
+
+void showNameRow(int limit)
+{
+    ModuleWindowWidgets& w = moduleWindow().widgets;
+    gtk_label_set_text(GTK_LABEL(w.name_caption), formatText(msg(BluetoothModuleNameMax), limit).c_str());
+    for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button})
+        gtk_widget_show(widget);
+}
+
+// The identity and the device list; false at the first module command that failed.
+bool fillWindow(const std::string& version)
+{
+    setModuleStatus(msg(FetchingBleModuleConfiguration));
+    platformSleepMilliseconds(kOpenPauseMs);
+    if (!pumpAndCheck())
+        return false;
+    std::string mac, id;
+    if (!moduleQuery(module_cmd::GetMac, "", kQuickReplyMs, mac) || !moduleQuery(module_cmd::GetId, "", kQuickReplyMs, id))
+        return false;
+    const OnewireId& onewire = onewireId();
+    gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
+                       formatText(msg(BleRadioModuleInfo), version.c_str(), mac.c_str(), id.c_str(), onewire[0],
+                                  onewire[1], onewire[2], onewire[3])
+                           .c_str());
+    platformSleepMilliseconds(kOpenPauseMs);
+    if (!pumpAndCheck())
+        return false;
+    const std::optional<int> limit = readNameLimit();
+    if (!limit)
+        return false;
+    moduleWindow().name_limit = *limit;
+    showNameRow(*limit);
+    return refreshDeviceList();
+}
+
+void applyStatusRows(unsigned bits)
+{
+    for (int row = 0; row < kStatusRows; ++row)
+        setNameHighlight(row, (bits >> row) & 1u);
+}
+
+void showActivity(const Activity& a)
+{
+    ModuleWindowState& m = moduleWindow();
+    const int rows = rowsToFill(m.device_count);
+    if (a.pressed != 0 && a.index < rows) {
+        ModuleRowWidgets& w = rowWidgets(a.index);
+        fillSlot(w.battery_slot, newIconImage(batteryIcon(batteryLevel(a.battery))));
+        setNameHighlight(a.index, true);
+        fillSlot(w.signal_slot, newIconImage(signalIcon(signalLevel(a.signal))));
+        gtk_label_set_text(GTK_LABEL(w.signal_label), std::to_string(a.signal).c_str());
+    }
+    for (int row = 0; row < rows && isOpen(); ++row)
+        drawButtonIcons(row, row == a.index ? a.pressed : 0, a.alternate);
+}
+
+void moduleWindowTick()
+{
+    ModuleWindowState& m = moduleWindow();
+    if (!isOpen() || m.working)
+        return;
+    const unsigned phase = ++m.refresh_counter % kPhases;
+    ModuleWork work;
+    if (m.registering) {
+        if (phase == kStatusPhase)
+            pollRegistrationStep();
+        return;
+    }
+    if (phase == kStatusPhase) {
+        const std::optional<unsigned> rows = readStatusRows();
+        if (!rows) {
+            closeModuleWindow();
+            return;
+        }
+        applyStatusRows(*rows);
+    } else if (phase == kActivityPhase && m.device_count > 0) {
+        bool failed = false;
+        const std::optional<Activity> activity = readActivity(failed);
+        if (failed) {
+            closeModuleWindow();
+            return;
+        }
+        if (activity)  // a report the window cannot read shows nothing
+            showActivity(*activity);
+    }
+}
+
+}  // namespace
+
+ModuleWindowState& moduleWindow()
+{
+    static ModuleWindowState state;
+    return state;
+}
+
+void setModuleStatus(const char* text)
+{
+    if (GtkWidget* label = moduleWindow().widgets.status_label)
+        gtk_label_set_text(GTK_LABEL(label), text);
+}
+
+void updateJokerWarning()
+{
+    if (GtkWidget* label = moduleWindow().widgets.joker_label)
+        gtk_label_set_text(GTK_LABEL(label),
+                           moduleWindow().device_count >= kJokerWarningCount ? msg(WarningSixJokersInRange) : "");
+}
+
+bool refreshDeviceList()
+{
+    ModuleWindowState& m = moduleWindow();
+    ModuleWork work;
+    busyBegin();
+    setModuleStatus(msg(FetchingDeviceList));
+    platformSleepMilliseconds(kListPauseMs);
+    bool ok = pumpAndCheck();
+    std::optional<DeviceSummary> summary;
+    if (ok)
+        summary = readDeviceSummary(kListReplyMs);
+    ok = ok && summary && isOpen();
+    if (ok) {
+        m.device_count = summary->count;
+        m.device_capacity = summary->capacity;
+        updateJokerWarning();
+    }
+    std::optional<std::string> name;
+    if (ok)
+        name = readModuleName(kListReplyMs, true);
+    ok = ok && name && isOpen();
+    if (ok) {
+        gtk_entry_set_text(GTK_ENTRY(m.widgets.name_entry), name->c_str());
+        m.filled_rows = 0;
+        // A row that cannot be read in three tries stays as it was.
+        for (int row = 0; row < rowsToFill(m.device_count) && isOpen(); ++row) {
+            for (int attempt = 0; attempt < kRowTries && isOpen(); ++attempt) {
+                if (fetchDeviceRow(row))
+                    break;
+            }
+        }
+        ok = isOpen();
+    }
+    if (ok)
+        setModuleStatus("");
+    busyEnd();
+    return ok;
+}
+
+bool fetchDeviceRow(int row)
+{
+    if (row < 0 || row >= kDeviceRows || !isOpen())
+        return false;
+    const std::optional<DeviceRecord> record = readDeviceRecord(row);
+    if (!record || !pumpAndCheck())
+        return false;
+    ModuleWindowState& m = moduleWindow();
+    m.types[row] = record->type;
+    m.button_counts[row] = buttonCount(record->type);
+    ModuleRowWidgets& w = rowWidgets(row);
+    gtk_button_set_label(GTK_BUTTON(w.name_button), record->name.c_str());
+    // The name stays readable black although the button never takes a click;
+    // setting the label makes a new child, so it is coloured each time.
+    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
+    gtk_widget_hide(w.name_placeholder);
+    gtk_widget_hide(w.erase_placeholder);
+    gtk_widget_show(w.name_button);
+    gtk_widget_show(w.erase_button);
+    fillSlot(w.type_slot, newIconImage(typeIconImage(typeIcon(record->type, record->variant))));
+    m.filled_rows |= 1u << row;
+    drawButtonIcons(row, 0, 0);
+    return true;
+}
+
+void drawButtonIcons(int row, int pressed, int alternate)
+{
+    ModuleWindowState& m = moduleWindow();
+    if (row < 0 || row >= kDeviceRows || !isOpen())
+        return;
+    if (!(m.filled_rows & (1u << row))) {
+        bool fetched = false;
+        for (int attempt = 0; attempt < kRowTries && !fetched && isOpen(); ++attempt)
+            fetched = fetchDeviceRow(row);
+        if (!fetched || !isOpen())
+            return;
+    }
+    ModuleRowWidgets& w = rowWidgets(row);
+    destroyButtonIcons(row);
+    const int count = m.button_counts[row];
+    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
+    const int spare = kButtonsWidth - kIconSize * count;
+    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
+    gtk_widget_set_visible(w.spacer, spare > 0);
+    for (int button = 0; button < count; ++button) {
+        const ButtonView view = buttonView(button, pressed, alternate);
+        switch (view.note) {
+        case PressNote::Untouched:
+            break;
+        case PressNote::Empty:
+            setModuleStatus("");
+            break;
+        case PressNote::LockOpening:
+            setModuleStatus(msg(CentralLockOpening));
+            break;
+        case PressNote::LockClosing:
+            setModuleStatus(msg(CentralLockClosing));
+            break;
+        }
+        GtkWidget* icon = newIconImage(buttonIcon(m.types[row], button, view.state));
+        w.buttons[button] = icon;
+        gtk_widget_show(icon);
+        pack(w.icon_box, icon);
+    }
+}
+
+void blankRowsFromCount()
+{
+    ModuleWindowState& m = moduleWindow();
+    for (int row = rowsToFill(m.device_count); row < kDeviceRows; ++row) {
+        ModuleRowWidgets& w = rowWidgets(row);
+        destroyButtonIcons(row);
+        gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
+        gtk_widget_show(w.spacer);
+        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+        gtk_widget_hide(w.erase_button);
+        gtk_widget_hide(w.name_button);
+        gtk_widget_show(w.name_placeholder);
+        gtk_widget_show(w.erase_placeholder);
+        fillSlot(w.type_slot, newIconPlaceholder(kIconSize, kIconSize));
+        fillSlot(w.signal_slot, newIconPlaceholder(kSignalWidth, kIconSize));
+        gtk_label_set_text(GTK_LABEL(w.signal_label), "");
+        m.filled_rows &= ~(1u << row);
+    }
+}
+
+void openModuleWindow()
+{
+    if (isOpen()) {
+        raiseModuleWindow();
+        return;
+    }
+    setRadioBusy(true);
+    busyBegin();
+    std::string version;
+    const bool answered = moduleQuery(module_cmd::GetVersion, "", kQuickReplyMs, version);
+    setRadioBusy(false);
+    if (answered) {
+        ModuleWindowState& m = moduleWindow();
+        m.registering = false;
+        m.device_count = 0;
+        m.filled_rows = 0;
+        buildWindow();
+        sessionWindowOpened(SessionWindow::ModuleWindow, moduleWindowTick, closeModuleWindow);
+        if (fillWindow(version)) {
+            busyEnd();
+            m.registering = false;
+            return;
+        }
+        closeModuleWindow();
+    }
+    busyEnd();
+    showMessage(msg(BleModuleCommunicationError));
+    resumeRadioWork();
+}
+
+bool moduleWindowOpen()
+{
+    return isOpen();
+}
+
+void raiseModuleWindow()
+{
+    if (GtkWidget* window = moduleWindow().widgets.window)
+        gtk_window_present(GTK_WINDOW(window));
+}
+
+void closeModuleWindow()
+{
+    ModuleWindowState& m = moduleWindow();
+    GtkWidget* window = m.widgets.window;
+    if (!window)
+        return;
+    for (ModuleRowWidgets& row : m.widgets.rows) {
+        for (GtkWidget*& slot : row.buttons)
+            slot = nullptr;  // destroyed with the window
+    }
+    m.widgets = ModuleWindowWidgets();
+    m.registering = false;
+    sessionWindowClosed(SessionWindow::ModuleWindow);
+    gtk_widget_destroy(window);
+    resumeRadioWork();
+}
+
+const ModuleWindowWidgets& moduleWindowWidgets()
+{
+    return moduleWindow().widgets;
+}
