@@ -72,6 +72,7 @@ struct PendingAnswer {
 
 constexpr int kAnswerPeriodMs = 20;
 constexpr int kAnswerTries = 1000;
+constexpr int kChooserResponsePeriodMs = 50;
 
 gboolean tryAnswer(gpointer data)
 {
@@ -86,6 +87,40 @@ gboolean tryAnswer(gpointer data)
 }
 
 }  // namespace
+
+namespace {
+
+struct ChooserResponse {
+    GtkWidget* dialog = nullptr;  // cleared by GObject when the chooser is destroyed
+    gint response = GTK_RESPONSE_CANCEL;
+    int triesLeft = kAnswerTries;
+};
+
+gboolean respondUntilGone(gpointer data)
+{
+    auto* pending = static_cast<ChooserResponse*>(data);
+    if (pending->dialog && --pending->triesLeft > 0) {
+        gtk_dialog_response(GTK_DIALOG(pending->dialog), pending->response);
+        return TRUE;
+    }
+    if (pending->dialog)
+        g_object_remove_weak_pointer(G_OBJECT(pending->dialog), reinterpret_cast<gpointer*>(&pending->dialog));
+    delete pending;
+    return FALSE;
+}
+
+}  // namespace
+
+void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept)
+{
+    answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
+                    [fill = std::move(fill), accept](GtkWidget* dialog) {
+                        fill(GTK_FILE_CHOOSER(dialog));
+                        auto* pending = new ChooserResponse{dialog, accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL};
+                        g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&pending->dialog));
+                        g_timeout_add(kChooserResponsePeriodMs, respondUntilGone, pending);
+                    });
+}
 
 GtkWidget* findButton(GtkWidget* root, const std::string& text)
 {

@@ -22,6 +22,11 @@ void requestedSize(GtkWidget* widget, int& width, int& height);
 // or a message box): from the main context, every 20 ms, `find` is asked for
 // the window; the first time it gives one, `answer` runs on it. Gives up after 20 s.
 void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWidget*)> answer);
+// Answers the next file chooser: `fill` sets its folder or name, then the
+// response is given again every 50 ms until the chooser is gone. A chooser
+// still loading its folder can let a single response pass unnoticed, and
+// gtk_dialog_run would then wait for ever.
+void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true);
 // The newest toplevel window of the given type other than the main window, or none.
 GtkWidget* findToplevel(GType type);
 // The text of the open message box (its one non-empty label), or "".

@@ -28,23 +28,17 @@ protected:
     void answerDialog(const std::string& name, bool accept = true)
     {
         const std::string folderPath = folder.path();
-        answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
-                        [folderPath, name, accept](GtkWidget* dialog) {
-                            dialogTitle = gtk_window_get_title(GTK_WINDOW(dialog));
-                            GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-                            if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-                                gtk_file_chooser_set_current_folder(chooser, folderPath.c_str());
-                                gtk_file_chooser_set_current_name(chooser, name.c_str());
-                            } else {
-                                gtk_file_chooser_set_filename(chooser, (folderPath + "/" + name).c_str());
-                            }
-                            // Respond once the chooser has taken the name in (it settles in later iterations).
-                            answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
-                                            [accept](GtkWidget* d) {
-                                                gtk_dialog_response(GTK_DIALOG(d), accept ? GTK_RESPONSE_ACCEPT
-                                                                                          : GTK_RESPONSE_CANCEL);
-                                            });
-                        });
+        answerFileChooser(
+            [folderPath, name](GtkFileChooser* chooser) {
+                dialogTitle = gtk_window_get_title(GTK_WINDOW(chooser));
+                if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+                    gtk_file_chooser_set_current_folder(chooser, folderPath.c_str());
+                    gtk_file_chooser_set_current_name(chooser, name.c_str());
+                } else {
+                    gtk_file_chooser_set_filename(chooser, (folderPath + "/" + name).c_str());
+                }
+            },
+            accept);
     }
 
     void saveAs(const std::string& name)

@@ -325,14 +325,12 @@ TEST_F(ConsoleTest, LogToFileWritesWhatCameBeforeAndTurnsRed)
 
     static std::string title, openedIn;
     const std::string target = logs.file("console.log");
-    answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); }, [target](GtkWidget* dialog) {
-        title = gtk_window_get_title(GTK_WINDOW(dialog));
-        gchar* folderNow = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    answerFileChooser([](GtkFileChooser* chooser) {
+        title = gtk_window_get_title(GTK_WINDOW(chooser));
+        gchar* folderNow = gtk_file_chooser_get_current_folder(chooser);
         openedIn = folderNow ? folderNow : "";
         g_free(folderNow);
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), "console.log");
-        answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
-                        [](GtkWidget* d) { gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT); });
+        gtk_file_chooser_set_current_name(chooser, "console.log");
     });
     gtk_button_clicked(GTK_BUTTON(w.log_file));
     EXPECT_EQ(title, "Select log file");
@@ -354,11 +352,9 @@ TEST_F(ConsoleTest, ALogFileThatCannotBeCreatedIsReported)
 {
     const ConsoleWidgets& w = openedConsole();
     // Nobody may create a file there, not even root.
-    answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); }, [](GtkWidget* dialog) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), "/proc");
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), "kvprog-console.log");
-        answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
-                        [](GtkWidget* d) { gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT); });
+    answerFileChooser([](GtkFileChooser* chooser) {
+        gtk_file_chooser_set_current_folder(chooser, "/proc");
+        gtk_file_chooser_set_current_name(chooser, "kvprog-console.log");
     });
     gtk_button_clicked(GTK_BUTTON(w.log_file));
     EXPECT_FALSE(logFileOpen());

@@ -168,10 +168,8 @@ TEST_F(ShellTest, BootloaderIsReportedAndLetGo)
     });
     // Then flashing is offered; the user cancels the file chooser.
     std::string chooser;
-    answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); }, [&chooser](GtkWidget* dialog) {
-        chooser = gtk_window_get_title(GTK_WINDOW(dialog));
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    });
+    answerFileChooser([&chooser](GtkFileChooser* dialog) { chooser = gtk_window_get_title(GTK_WINDOW(dialog)); },
+                      false);
     runPasses(1);  // waits inside the pass until the message is dismissed
     EXPECT_EQ(shown, "Device is not programmed properly.\nSelect firmware file.");
     EXPECT_EQ(chooser, "Select firmware file");
