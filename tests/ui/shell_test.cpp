@@ -306,6 +306,8 @@ TEST_F(ShellTest, DeviceResetSendsItsCommandAndSaysSo)
 
 TEST_F(ShellTest, DeviceResetWithoutADeviceSaysNothing)
 {
+    if (GtkWidget* box = messageBoxWindow())
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));  // one left by an earlier test in this process
     onDeviceReset();
     EXPECT_FALSE(messageBoxOpen());
     simAddDevice();
