@@ -162,6 +162,20 @@ GtkWidget* findToplevel(GType type)
     return found;
 }
 
+GtkWidget* findToplevelTitled(const std::string& title)
+{
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        const char* text = gtk_window_get_title(GTK_WINDOW(window));
+        if (gtk_widget_get_visible(window) && text && title == text)
+            found = window;
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
 void closeByFrame(GtkWidget* window)
 {
     GdkEvent* event = gdk_event_new(GDK_DELETE);

@@ -27,6 +27,8 @@ void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWid
 // still loading its folder can let a single response pass unnoticed, and
 // gtk_dialog_run would then wait for ever.
 void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true);
+// The newest visible toplevel window with this title, or none.
+GtkWidget* findToplevelTitled(const std::string& title);
 // The newest toplevel window of the given type other than the main window, or none.
 GtkWidget* findToplevel(GType type);
 // The text of the open message box (its one non-empty label), or "".

@@ -42,19 +42,7 @@ public:
     bool progressSurvivedClosing = false;
 
 private:
-    static GtkWidget* progressWindow()
-    {
-        GtkWidget* found = nullptr;
-        GList* toplevels = gtk_window_list_toplevels();
-        for (GList* item = toplevels; item; item = item->next) {
-            GtkWidget* window = GTK_WIDGET(item->data);
-            const char* title = gtk_window_get_title(GTK_WINDOW(window));
-            if (gtk_widget_get_visible(window) && title && std::string(title) == msg(LoadingFirmwareDoNotClose))
-                found = window;
-        }
-        g_list_free(toplevels);
-        return found;
-    }
+    static GtkWidget* progressWindow() { return findToplevelTitled(msg(LoadingFirmwareDoNotClose)); }
 
     void answerChooser(GtkWidget* dialog)
     {

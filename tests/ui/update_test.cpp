@@ -41,6 +41,7 @@ std::string requestFor(uint16_t port, const std::string& path)
     return "GET http://127.0.0.1:" + std::to_string(port) + path + " HTTP/1.0\n\n";
 }
 
+// The progress window, also while it is hidden for the question.
 GtkWidget* progressWindow()
 {
     GtkWidget* found = nullptr;
