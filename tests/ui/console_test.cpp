@@ -11,6 +11,7 @@
 #include "console/console_history.h"
 #include "console/console_window.h"
 #include "console/log_view.h"
+#include "sim/sim_radio_control.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
 #include "ui/dialogs.h"
@@ -222,6 +223,23 @@ TEST_F(ConsoleTest, TunnelRequestsAreLoggedWithTheirSuffix)
     openedConsole();
     send("10b", "abc");
     EXPECT_EQ(std::string(logText()), "\n" + kSent + "\\x10B abc\r\n");
+}
+
+TEST_F(ConsoleTest, TunnelRequestsReachTheModuleAndTheirReplyIsLogged)
+{
+    connectQuietly();
+    simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42));
+    simSetModuleVersion("v9.8.7");
+    openedConsole();
+    send("01B", "", true);  // GetVersion
+    bool moduleWrite = false;
+    for (const SimCommand& c : simCommands())
+        moduleWrite = moduleWrite || c.code == 0x86;
+    EXPECT_TRUE(moduleWrite) << "the request goes out as a module write";
+    const std::string logged(logText());
+    EXPECT_EQ(logged.rfind("\n" + kSent + "\\x01B \r\n", 0), 0u) << logged;
+    EXPECT_NE(logged.find(kReceived), std::string::npos) << logged;
+    EXPECT_NE(logged.find("v9.8.7"), std::string::npos) << logged;
 }
 
 TEST_F(ConsoleTest, ReturnSendsAndTheArrowKeysBrowseTheHistory)
