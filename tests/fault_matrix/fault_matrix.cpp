@@ -722,6 +722,8 @@ const Family kFamilies[] = {
     {"radio detection", "unplug at every command", detectionUnplugCells},
     {"radio detection", "frame dropped at every exchange", detectionDroppedFrames},
     {"radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
+    {"BLE module window", "module command fails (\"6\", bad CRC) at every opening command", moduleWindowOpeningCells},
+    {"BLE module window", "module command fails (\"6\", bad CRC) at every refresh command", moduleWindowRefreshCells},
     {"\"Read\" button", "unplug at every command", readButtonUnplugCells},
     {"\"Write\" button", "unplug at every command", writeButtonUnplugCells},
     {"main loop, console, monitors", "device streaming without pause", streamingDeviceCells},
