@@ -5,8 +5,8 @@
 // non-zero when any cell fails.
 //
 // A family is one row of kFamilies: an operation and a kind of fault, and the
-// function that makes its cells. A new operation (the BLE module's firmware
-// update, say) joins by adding its rows there.
+// function that makes its cells. A new operation joins by adding its rows
+// there.
 //
 // "No hang" is checked as a count, not a time: the polls the device saw stay
 // within the attempts the operation allows itself. The seconds column is for
