@@ -128,7 +128,8 @@ void SimBleModule::takeLine(const std::string& line)
     const int command = high * 16 + low;
     const auto handler = handlers_.find(command);
     Reply reply = handler != handlers_.end() ? handler->second(body.substr(2)) : Reply{'1', ""};
-    if (repeatStatus > 0) {
+    const bool faultsDue = lines.size() > faultsFromLine;
+    if (repeatStatus > 0 && faultsDue) {
         --repeatStatus;
         reply = Reply{'6', ""};
     }
@@ -136,7 +137,7 @@ void SimBleModule::takeLine(const std::string& line)
         return;
     std::string out = hexByte(static_cast<unsigned>(command)) + "e" + reply.status + reply.payload;
     std::string check = hexByte(simOnewireCrc(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
-    if (badCrc > 0) {
+    if (badCrc > 0 && faultsDue) {
         --badCrc;
         check[1] = check[1] == '0' ? '1' : '0';
     }
@@ -300,6 +301,7 @@ const std::vector<std::string>& simModuleLines(int device) { return simDeviceAt(
 void simSetModuleVersion(const std::string& version, int device) { simDeviceAt(device).radio.ble.version = version; }
 void simModuleRepeatStatus(int count, int device) { simDeviceAt(device).radio.ble.repeatStatus = count; }
 void simModuleBadCrc(int count, int device) { simDeviceAt(device).radio.ble.badCrc = count; }
+void simModuleFaultsFromLine(size_t line, int device) { simDeviceAt(device).radio.ble.faultsFromLine = line; }
 void simModuleNoAck(int count, int device) { simDeviceAt(device).radio.ble.noAcks = count; }
 void simModuleEmptyReads(int count, int device) { simDeviceAt(device).radio.ble.emptyReads = count; }
 void simModuleQueueReadBytes(const std::string& bytes, int device) { simDeviceAt(device).radio.ble.outbox += bytes; }

@@ -40,6 +40,7 @@ public:
     std::string outbox;  // bytes the next module reads return
     int repeatStatus = 0;
     int badCrc = 0;
+    size_t faultsFromLine = 0;  // repeatStatus and badCrc wait for this many lines
     int noAcks = 0;
     int emptyReads = 0;
     int overstatedReads = 0;

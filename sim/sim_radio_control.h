@@ -49,6 +49,8 @@ void simSetModuleVersion(const std::string& version, int device = 0);
 // Faults, each for the next replies or writes.
 void simModuleRepeatStatus(int count, int device = 0);  // reply status "6"
 void simModuleBadCrc(int count, int device = 0);        // a wrong CRC digit in the reply
+// The two faults above start at the line of this index in simModuleLines (0: at once).
+void simModuleFaultsFromLine(size_t line, int device = 0);
 void simModuleNoAck(int count, int device = 0);         // the module write is not acknowledged
 void simModuleEmptyReads(int count, int device = 0);    // a module read returns no byte
 // Raw bytes for the next module read, after any reply waiting (up to 32 per read).

@@ -5,8 +5,8 @@
 // non-zero when any cell fails.
 //
 // A family is one row of kFamilies: an operation and a kind of fault, and the
-// function that makes its cells. A new operation (the BLE module's firmware
-// update, say) joins by adding its rows there.
+// function that makes its cells. A new operation joins by adding its rows
+// there.
 //
 // "No hang" is checked as a count, not a time: the polls the device saw stay
 // within the attempts the operation allows itself. The seconds column is for
@@ -26,12 +26,16 @@
 #include "firmware/bootloader_packet.h"
 #include "firmware/flash_procedure.h"
 #include "i18n/messages.h"
+#include "link/commands.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "radio/ble_update.h"
 #include "radio/tunnel.h"
+#include "sim/sim_ble_bootloader.h"
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 #include "sim/sim_framing.h"
+#include "sim/sim_radio_control.h"
 #include "support/display.h"
 
 namespace {
@@ -561,6 +565,125 @@ void tunnelFrameCells()
             [] { return runTunnel([] { simFrameAtEveryPoll(true); }); });
 }
 
+// ---- the BLE module's firmware update -------------------------------------
+
+// Two blocks, the second partial: every kind of command the update sends, and
+// the real pauses (45 ms and 30 ms a block, 3 s after the reset) stay short.
+constexpr size_t kBlePayload = 40;
+constexpr size_t kBleBlocks = (kBlePayload + kBleBlockSize - 1) / kBleBlockSize;
+constexpr int kBleUpdatePollBound =
+    kBleEnterAttempts * kBleStatusPolls + static_cast<int>(kBleBlocks) * kBleBlockTries * 2 * kBleMaxFramesPerWait +
+    2 * kBleFinishAttempts * (kBleFinishAckPolls + kBleConfirmationReads * kBleConfirmationPolls) +
+    2 * kBleMaxFramesPerWait + kSlackPolls;
+
+BleImage bleImage()
+{
+    Bytes payload(kBlePayload);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<uint8_t>(i * 53 + 200);  // bit 7 set in some bytes
+    return BleImage{payload.size() + kBleTagSize, payload};
+}
+
+// Updated: the whole payload in the module and both finishing commands taken
+// (the reset only restarts it).
+bool bleModuleUpdated(const BleImage& image)
+{
+    const Bytes& stored = simBleModuleImage();
+    return stored.size() >= image.payload.size() &&
+           std::equal(image.payload.begin(), image.payload.end(), stored.begin()) &&
+           simBleFinishCommands() == std::vector<Bytes>{{0x60, 0xE0}, {0x00, 0x80}};
+}
+
+int bleResumes()
+{
+    int resumes = 0;
+    for (const SimCommand& c : simCommands())
+        if (c.code == command::RadioServiceMode && c.data == Bytes{0x01})
+            ++resumes;
+    return resumes;
+}
+
+// The result, whether the module holds the new image, and for a device still
+// there how often the radio was resumed and whether it works normally again.
+std::string bleUpdateOutcome(const std::function<void()>& fault)
+{
+    freshDevice(kShortFirmware);
+    simFitModule(SimModuleKind::Ble, simRomId(0xA1, 0x42));
+    simClearTraffic();
+    fault();
+    const BleImage image = bleImage();
+    const BleUpdateResult result = runBleUpdate(image, {});
+    std::string text = result.ok ? "ok" : std::string("\"") + msg(result.message) + "\"";
+    text += bleModuleUpdated(image) ? ", module updated" : ", module not updated";
+    text += ", " + std::to_string(bleResumes()) + " resumes";
+    if (linkIsOpen())
+        text += simRadioSuspended() ? ", radio suspended" : "";
+    else
+        text += ", link closed";
+    if (simPollCount() > kBleUpdatePollBound)
+        text += ", " + std::to_string(simPollCount()) + " polls (past the bound)";
+    return text;
+}
+
+std::string bleCommandName(const SimCommand& c)
+{
+    if (c.code == command::RadioServiceMode)
+        return c.data == Bytes{0x00} ? "suspend" : "resume";
+    if (c.code == command::ModuleWrite && c.data.size() >= 2) {
+        if (c.data.size() == kBleFrameSize)
+            return "block";
+        if (c.data[1] == 0xC1)
+            return "enter";
+        if (c.data[1] == 0xC0)
+            return "reset";
+        return "finish";
+    }
+    if (c.code == command::ModuleRead && c.data.size() >= 3)
+        return c.data[1] == 0xBD ? "status" : c.data[2] == 4 ? "verify" : "confirm";
+    return hex(c.code);
+}
+
+void bleUpdateUnplugCells()
+{
+    bleUpdateOutcome([] {});
+    const std::vector<int> starts = commandStarts();
+    std::vector<std::string> names;
+    for (const SimCommand& c : simCommands())
+        names.push_back(bleCommandName(c));
+    if (names.size() != starts.size()) {
+        addCell("BLE firmware update", "clean run's command order", std::to_string(names.size()) + " commands",
+                [&] { return std::to_string(starts.size()) + " commands"; });
+        return;
+    }
+    const size_t reset = static_cast<size_t>(std::find(names.begin(), names.end(), "reset") - names.begin());
+    const size_t lastFinish = static_cast<size_t>(names.rend() - std::find(names.rbegin(), names.rend(), "finish")) - 1;
+    for (size_t c = 0; c < starts.size(); ++c) {
+        // Lost before the reset: a failure, whatever the module had taken by
+        // then (it holds the image once the second finishing command reached
+        // it). Lost at the reset or after: every step was confirmed, the
+        // update stands. The resumes counted are those sent before it went.
+        const int resumesBefore =
+            static_cast<int>(std::count(names.begin(), names.begin() + static_cast<long>(c), "resume"));
+        std::string expected = c < reset ? "\"" + std::string(msg(BleModuleCommunicationError)) + "\"" : "ok";
+        expected += c > lastFinish ? ", module updated" : ", module not updated";
+        expected += ", " + std::to_string(resumesBefore) + " resumes, link closed";
+        addCell("BLE firmware update", "unplug at command " + std::to_string(c) + " (" + names[c] + ")", expected,
+                [&] { return bleUpdateOutcome([&] { simUnplugAfterWrites(starts[c]); }); });
+    }
+}
+
+void bleUpdateModuleFaultCells()
+{
+    const std::string failed = std::string("\"") + msg(BleModuleCommunicationError) + "\", module not updated, 2 resumes";
+    addCell("BLE firmware update", "bootloader never ready", failed,
+            [] { return bleUpdateOutcome([] { simBleNeverReady(true); }); });
+    addCell("BLE firmware update", "block at offset 32 never verified", failed,
+            [] { return bleUpdateOutcome([] { simBleFailBlockAt(32); }); });
+    addCell("BLE firmware update", "finishing command never confirmed", failed,
+            [] { return bleUpdateOutcome([] { simBleNoConfirmation(true); }); });
+    addCell("BLE firmware update", "no fault", "ok, module updated, 2 resumes", [] { return bleUpdateOutcome([] {}); });
+}
+
 // ---- the table of families ------------------------------------------------
 
 struct Family {
@@ -594,9 +717,13 @@ const Family kFamilies[] = {
     {"tunnel GetVersion", "module read returns nothing", tunnelEmptyReads},
     {"tunnel GetVersion", "unplug at every command", tunnelUnplugCells},
     {"tunnel GetVersion", "frame dropped, corrupted, lower case; streaming", tunnelFrameCells},
+    {"BLE firmware update", "unplug at every command", bleUpdateUnplugCells},
+    {"BLE firmware update", "module faults: never ready, block not verified, no confirmation", bleUpdateModuleFaultCells},
     {"radio detection", "unplug at every command", detectionUnplugCells},
     {"radio detection", "frame dropped at every exchange", detectionDroppedFrames},
     {"radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
+    {"BLE module window", "module command fails (\"6\", bad CRC) at every opening command", moduleWindowOpeningCells},
+    {"BLE module window", "module command fails (\"6\", bad CRC) at every refresh command", moduleWindowRefreshCells},
     {"\"Read\" button", "unplug at every command", readButtonUnplugCells},
     {"\"Write\" button", "unplug at every command", writeButtonUnplugCells},
     {"main loop, console, monitors", "device streaming without pause", streamingDeviceCells},

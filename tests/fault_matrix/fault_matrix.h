@@ -24,3 +24,5 @@ void detectionCorruptFrames();
 void readButtonUnplugCells();
 void writeButtonUnplugCells();
 void streamingDeviceCells();
+void moduleWindowOpeningCells();
+void moduleWindowRefreshCells();

@@ -1,9 +1,11 @@
 // Fault matrix cells that go through the windows: radio module detection
 // (its message, the monitor, whether the radio was told to resume) and the
 // "Read" and "Write" buttons (their message, and the main window back at
-// "Searching for device..." once the device is gone).
+// "Searching for device..." once the device is gone), and the BLE module
+// window (whether it opens or stays open, and the radio resumed).
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,18 @@
 #include "console/console_window.h"
 #include "console/log.h"
 #include "fault_matrix/fault_matrix.h"
+#include "i18n/messages.h"
 #include "link/link.h"
 #include "link/link_state.h"
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
 #include "radio/detection.h"
+#include "radio/module_window.h"
 #include "radio/rf_monitor.h"
+#include "sim/sim_ble_devices.h"
 #include "sim/sim_control.h"
+#include "sim/sim_radio_control.h"
 #include "support/display.h"
 #include "support/ui_helpers.h"
 #include "ui/dialogs.h"
@@ -29,6 +35,7 @@
 namespace {
 
 const SimRomId kModule = simRomId(0xA0, 0x00000B5E3C91);
+const SimRomId kBleModule = simRomId(0xA1, 0x00000B5E3C91);
 const SimRomId kSensor = simRomId(0x28, 0x0000031A7B22);
 constexpr int kOnewireIdAt = 612;
 constexpr int kConnectPasses = 40;
@@ -43,10 +50,12 @@ void dismissMessage()
         gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
 }
 
-// The main window connected to a fresh simulated KV512 with an RF module whose
-// ID is stored, its traffic cleared. False when it never connected.
-bool connectedWorld()
+// The main window connected to a fresh simulated KV512 with an RF module (or
+// a BLE module) whose ID is stored, its traffic cleared. False when it never
+// connected.
+bool connectedWorld(SimModuleKind kind = SimModuleKind::Rf)
 {
+    const SimRomId& module = kind == SimModuleKind::Ble ? kBleModule : kModule;
     linkClose();
     dismissMessage();
     simReset();
@@ -56,10 +65,10 @@ bool connectedWorld()
         buildMainWindow(nullptr, "");
     clearLog();
     simAddDevice();
-    simFitModule(SimModuleKind::Rf, kModule);
+    simFitModule(kind, module);
     simSetOtherBusDevices({kSensor});
     simRadioEraseAfter(0);
-    simWriteMemory(kOnewireIdAt, kModule.data(), kModule.size());
+    simWriteMemory(kOnewireIdAt, module.data(), module.size());
     const bool connected = runPassesUntil([] { return linkState() == Connected; }, kConnectPasses);
     dismissMessage();
     simClearTraffic();
@@ -172,6 +181,118 @@ void buttonUnplugCells(const char* label, const char* message)
                 std::string("\"") + message + "\", searching",
                 [&] { return pressButton(label, [&] { simUnplugAfterWrites(starts[c]); }); });
 }
+
+// ---- the BLE module window ------------------------------------------------
+
+// Passes of the main loop that hold at least one refresh of the window.
+constexpr int kRefreshPasses = 8;
+constexpr int kFailEveryReply = 1000;  // every retry of the command fails too
+
+// Open, the window keeps the radio suspended; closed, the radio must be resumed.
+std::string moduleWindowOutcome()
+{
+    std::string text = moduleWindowOpen() ? "window open, " : "window closed, ";
+    std::vector<uint8_t> last;
+    for (const SimCommand& c : simCommands())
+        if (c.code == kServiceMode)
+            last = c.data;
+    if (!moduleWindowOpen())
+        text += last == std::vector<uint8_t>{0x01} && !simRadioSuspended() ? "radio resumed, " : "radio NOT resumed, ";
+    if (radioBusy())
+        text += "still busy, ";
+    text += messageAndLink();
+    closeModuleWindow();
+    teardownSession();
+    return text;
+}
+
+// The BLE module connected with one paired device (one row to read, and
+// activity to ask for): `beforeOpen` runs, then detection opens the window,
+// then, when given, `afterOpen` runs and the main loop refreshes the window
+// until it closes.
+std::string runModuleWindow(const std::function<void()>& beforeOpen, const std::function<void()>& afterOpen)
+{
+    if (!hasDisplay())
+        return kNoDisplay;
+    if (!connectedWorld(SimModuleKind::Ble))
+        return "never connected";
+    simBleSetDevices({{2, 1, "Pixel 7"}});
+    if (beforeOpen)
+        beforeOpen();
+    detectRadioModule();
+    if (afterOpen) {
+        afterOpen();
+        runPassesUntil([] { return !moduleWindowOpen(); }, kRefreshPasses);
+    }
+    return moduleWindowOutcome();
+}
+
+// The two-letter commands of the lines the module received from index `from`.
+std::vector<std::string> moduleCommands(size_t from)
+{
+    std::vector<std::string> commands;
+    const auto& lines = simModuleLines();
+    for (size_t i = from; i < lines.size(); ++i)
+        commands.push_back(lines[i].substr(0, 2));
+    return commands;
+}
+
+// From line `line` on, every reply carries the fault.
+void failFromLine(size_t line, void (*fault)(int count, int device))
+{
+    simModuleFaultsFromLine(line);
+    fault(kFailEveryReply, 0);
+}
+
+struct ModuleFault {
+    const char* name;
+    void (*inject)(int count, int device);
+};
+const ModuleFault kModuleFaults[] = {
+    {"answers \"6\"", simModuleRepeatStatus},
+    {"reply with bad CRC", simModuleBadCrc},
+};
+
+}  // namespace
+
+void moduleWindowOpeningCells()
+{
+    size_t before = 0;
+    runModuleWindow([&] { before = simModuleLines().size(); }, {});
+    const std::vector<std::string> commands = moduleCommands(before);
+    // A device row (07) that cannot be read stays blank and the window opens.
+    const std::string closed = std::string("window closed, radio resumed, \"") + msg(BleModuleCommunicationError) + "\"";
+    for (const ModuleFault& fault : kModuleFaults)
+        for (size_t k = 0; k < commands.size(); ++k)
+            addCell("BLE module window", std::string(fault.name) + " at opening command " + std::to_string(k) +
+                                             " (" + commands[k] + ")",
+                    commands[k] == "07" ? "window open, no message" : closed, [&] {
+                        return runModuleWindow([&] { failFromLine(simModuleLines().size() + k, fault.inject); }, {});
+                    });
+}
+
+void moduleWindowRefreshCells()
+{
+    size_t before = 0;
+    runModuleWindow({}, [&] { before = simModuleLines().size(); });
+    // One refresh: its commands up to the first that comes again.
+    std::vector<std::string> commands = moduleCommands(before);
+    for (size_t k = 1; k < commands.size(); ++k)
+        if (std::find(commands.begin(), commands.begin() + static_cast<long>(k), commands[k]) !=
+            commands.begin() + static_cast<long>(k)) {
+            commands.resize(k);
+            break;
+        }
+    for (const ModuleFault& fault : kModuleFaults)
+        for (size_t k = 0; k < commands.size(); ++k)
+            addCell("BLE module window", std::string(fault.name) + " at refresh command " + std::to_string(k) +
+                                             " (" + commands[k] + ")",
+                    "window closed, radio resumed, no message", [&] {
+                        return runModuleWindow({}, [&] { failFromLine(simModuleLines().size() + k, fault.inject); });
+                    });
+}
+
+namespace {
 
 // The main loop with the console and the three monitors open while the device
 // streams: each pass must end, the session stay connected with its windows,
