@@ -345,7 +345,13 @@ TEST_F(ConsoleTest, LogToFileWritesWhatCameBeforeAndTurnsRed)
     const std::string target = logs.file("console.log");
     answerFileChooser([](GtkFileChooser* chooser) {
         title = gtk_window_get_title(GTK_WINDOW(chooser));
-        gchar* folderNow = gtk_file_chooser_get_current_folder(chooser);
+        // The chooser takes its folder in asynchronously: give it a moment.
+        gchar* folderNow = nullptr;
+        for (int wait = 0; wait < 400 && !(folderNow = gtk_file_chooser_get_current_folder(chooser)); ++wait) {
+            while (gtk_events_pending())
+                gtk_main_iteration();
+            g_usleep(5000);
+        }
         openedIn = folderNow ? folderNow : "";
         g_free(folderNow);
         gtk_file_chooser_set_current_name(chooser, "console.log");
