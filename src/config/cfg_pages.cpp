@@ -233,14 +233,14 @@ void applyReading(const CfgKeyEntry& entry, const CfgReading& reading)
 // accepted (the folder is remembered then), none otherwise.
 std::optional<std::string> chooseCfgFile(GtkFileChooserAction action, int title, int acceptButton)
 {
-    FileChooserSpec spec;
-    spec.title = msg(title);
-    spec.parent = GTK_WINDOW(sharedUi().main_window);
-    spec.action = action;
-    spec.acceptLabel = msg(acceptButton);
-    spec.pattern = kCfgPattern;
-    spec.folder = SettingsFolder::Configuration;
-    return runFileChooser(spec);
+    FileChooserSetup setup;
+    setup.title = msg(title);
+    setup.parent = GTK_WINDOW(sharedUi().main_window);
+    setup.action = action;
+    setup.acceptLabel = msg(acceptButton);
+    setup.pattern = kCfgPattern;
+    setup.folder = SettingsFolder::Configuration;
+    return runFileChooser(setup);
 }
 
 }  // namespace

@@ -83,13 +83,13 @@ void paintLogFileButton(GtkWidget* button)
 // The chosen file, or "" when the user cancelled. Remembers the folder.
 std::string chooseLogFile(GtkWidget* parent)
 {
-    FileChooserSpec spec;
-    spec.title = msg(SelectLogFile);
-    spec.parent = GTK_WINDOW(parent);
-    spec.action = GTK_FILE_CHOOSER_ACTION_SAVE;
-    spec.acceptLabel = msg(Save);
-    spec.folder = SettingsFolder::Log;
-    return runFileChooser(spec).value_or("");
+    FileChooserSetup setup;
+    setup.title = msg(SelectLogFile);
+    setup.parent = GTK_WINDOW(parent);
+    setup.action = GTK_FILE_CHOOSER_ACTION_SAVE;
+    setup.acceptLabel = msg(Save);
+    setup.folder = SettingsFolder::Log;
+    return runFileChooser(setup).value_or("");
 }
 
 }  // namespace

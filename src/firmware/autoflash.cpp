@@ -40,13 +40,13 @@ gboolean chooseAutoflashFolder(GtkWidget*, GdkEventKey* event, gpointer)
 {
     if (!isArmingKey(event))
         return FALSE;
-    FileChooserSpec spec;
-    spec.title = kFolderChooserTitle;
-    spec.parent = GTK_WINDOW(sharedUi().main_window);
-    spec.action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    spec.acceptLabel = msg(Open);
-    spec.folder = SettingsFolder::Firmware;
-    if (const auto folder = runFileChooser(spec))
+    FileChooserSetup setup;
+    setup.title = kFolderChooserTitle;
+    setup.parent = GTK_WINDOW(sharedUi().main_window);
+    setup.action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    setup.acceptLabel = msg(Open);
+    setup.folder = SettingsFolder::Firmware;
+    if (const auto folder = runFileChooser(setup))
         armAutoflashFolder(*folder);
     return TRUE;
 }

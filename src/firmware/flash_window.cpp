@@ -117,14 +117,14 @@ void tell(int message)
 
 std::optional<std::string> chooseFirmwareFile(const char* pattern)
 {
-    FileChooserSpec spec;
-    spec.title = msg(SelectFirmwareFile);
-    spec.parent = GTK_WINDOW(sharedUi().main_window);
-    spec.acceptLabel = msg(Open);
-    spec.pattern = pattern;
-    spec.folder = SettingsFolder::Firmware;
-    spec.acceptFirst = true;
-    return runFileChooser(spec);
+    FileChooserSetup setup;
+    setup.title = msg(SelectFirmwareFile);
+    setup.parent = GTK_WINDOW(sharedUi().main_window);
+    setup.acceptLabel = msg(Open);
+    setup.pattern = pattern;
+    setup.folder = SettingsFolder::Firmware;
+    setup.acceptFirst = true;
+    return runFileChooser(setup);
 }
 
 int flashFirmware(FlashMode mode, const std::string& automaticPath)

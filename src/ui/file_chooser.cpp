@@ -15,22 +15,22 @@ std::optional<std::string> takeText(gchar* text)
 
 }  // namespace
 
-std::optional<std::string> runFileChooser(const FileChooserSpec& spec)
+std::optional<std::string> runFileChooser(const FileChooserSetup& setup)
 {
     GtkWidget* dialog =
-        spec.acceptFirst
-            ? gtk_file_chooser_dialog_new(spec.title, spec.parent, spec.action, spec.acceptLabel, GTK_RESPONSE_ACCEPT,
+        setup.acceptFirst
+            ? gtk_file_chooser_dialog_new(setup.title, setup.parent, setup.action, setup.acceptLabel, GTK_RESPONSE_ACCEPT,
                                           msg(Cancel), GTK_RESPONSE_CANCEL, nullptr)
-            : gtk_file_chooser_dialog_new(spec.title, spec.parent, spec.action, msg(Cancel), GTK_RESPONSE_CANCEL,
-                                          spec.acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
+            : gtk_file_chooser_dialog_new(setup.title, setup.parent, setup.action, msg(Cancel), GTK_RESPONSE_CANCEL,
+                                          setup.acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    if (spec.pattern) {
+    if (setup.pattern) {
         GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, spec.pattern);
-        gtk_file_filter_add_pattern(filter, spec.pattern);
+        gtk_file_filter_set_name(filter, setup.pattern);
+        gtk_file_filter_add_pattern(filter, setup.pattern);
         gtk_file_chooser_add_filter(chooser, filter);
     }
-    const auto& remembered = rememberedFolder(spec.folder);
+    const auto& remembered = rememberedFolder(setup.folder);
     gtk_file_chooser_set_current_folder(chooser,
                                         remembered && !remembered->empty() ? remembered->c_str() : g_get_home_dir());
 
@@ -38,7 +38,7 @@ std::optional<std::string> runFileChooser(const FileChooserSpec& spec)
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         std::optional<std::string> name = takeText(gtk_file_chooser_get_filename(chooser));
         std::optional<std::string> folder = takeText(gtk_file_chooser_get_current_folder(chooser));
-        if (spec.action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+        if (setup.action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
             // The folder being shown is the one chosen; a selected entry only
             // when the chooser shows none ("Recently Used").
             chosen = folder ? folder : name;
@@ -51,7 +51,7 @@ std::optional<std::string> runFileChooser(const FileChooserSpec& spec)
                 folder = takeText(g_path_get_dirname(chosen->c_str()));
         }
         if (folder)
-            rememberFolder(spec.folder, *folder);
+            rememberFolder(setup.folder, *folder);
     }
     gtk_widget_destroy(dialog);
     return chosen;

@@ -9,7 +9,7 @@
 
 #include "app/settings.h"
 
-struct FileChooserSpec {
+struct FileChooserSetup {
     const char* title = "";
     GtkWindow* parent = nullptr;
     GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -23,4 +23,4 @@ struct FileChooserSpec {
 // (GTK's "Recently Used" view would lose a typed name). On accept: the chosen
 // path (for a folder chooser, the folder), and its folder is remembered and
 // saved; none when cancelled.
-std::optional<std::string> runFileChooser(const FileChooserSpec& spec);
+std::optional<std::string> runFileChooser(const FileChooserSetup& setup);
