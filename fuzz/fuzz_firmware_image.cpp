@@ -1,6 +1,6 @@
 // Arbitrary firmware file bytes and bootloader replies: nothing crashes, a
-// usable image carries exactly the bytes after the header, and a reply that
-// verifies always parses.
+// usable image carries exactly the bytes after the header and fits below the
+// application marker, and a reply that verifies always parses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FirmwareImage image;
     if (checkImage(bytes, &image) == ImageCheck::Usable) {
         if (image.type == nullptr || image.payload.size() != bytes.size() - kImageHeaderSize ||
-            !std::equal(image.payload.begin(), image.payload.end(), bytes.begin() + kImageHeaderSize))
+            !std::equal(image.payload.begin(), image.payload.end(), bytes.begin() + kImageHeaderSize) ||
+            !payloadFitsApplicationRegion(image.payload.size()))
             __builtin_trap();
     }
     const std::span<const uint8_t> reply(data, std::min(size, kBootloaderPacketSize));

@@ -116,6 +116,10 @@ void restart(SimDevice& device)
     SimBootloader& b = device.bootloader;
     b.unlocked = false;
     b.active = !markerPresent(b);
+    if (!b.active && b.bootloaderOpens != 0) {
+        b.active = true;
+        b.awaitingApplication = true;
+    }
     reenumerate(device);
 }
 
@@ -206,6 +210,14 @@ bool simAdmitOpen(SimDevice& device)
             --b.applicationOpens;  // back as the application this time
         }
     }
+    if (b.awaitingApplication) {
+        if (b.bootloaderOpens == 0) {
+            b.active = false;
+            b.awaitingApplication = false;
+        } else if (b.bootloaderOpens > 0) {
+            --b.bootloaderOpens;  // still the bootloader this time
+        }
+    }
     return true;
 }
 
@@ -256,3 +268,4 @@ void simCorruptBootloaderReadBack(int skip, size_t byte, int index)
 
 void simRefuseOpens(int count, int index) { at(index).refusedOpens = count; }
 void simComeBackAsApplication(int opens, int index) { at(index).applicationOpens = opens; }
+void simStayInBootloaderAfterRestart(int opens, int index) { at(index).bootloaderOpens = opens; }

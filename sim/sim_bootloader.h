@@ -28,6 +28,8 @@ struct SimBootloader {
     int refusedOpens = 0;       // the next hid_open calls see it but fail (access not set up yet)
     bool awaitingBootloader = false;  // told to restart into the bootloader (0x10), not there yet
     int applicationOpens = 0;   // ...and shows as its application for this many opens first; -1: always
+    bool awaitingApplication = false;  // restarted with the marker in place, the application not started yet
+    int bootloaderOpens = 0;    // ...and shows as its bootloader for this many opens first; -1: always
     int answersLeft = -1;       // replies it still gives; -1: no limit
     int readBacksUntilCorrupt = -1;  // read-back replies before the one that is changed; -1: none
     size_t corruptByte = 0;          // which of its 64 bytes
@@ -64,3 +66,7 @@ void simRefuseOpens(int count, int device = 0);
 // After command 0x10 the device comes back as its application for `opens`
 // opens before its bootloader shows; -1: it never does.
 void simComeBackAsApplication(int opens, int device = 0);
+// After the restart that ends a flash (marker in place) the device still
+// shows as its bootloader for `opens` opens before its application starts;
+// -1: the application never does.
+void simStayInBootloaderAfterRestart(int opens, int device = 0);

@@ -124,15 +124,23 @@ bool probeIdentity()
     return false;
 }
 
+// What a search does with a device found in its bootloader.
+enum class OnBootloader {
+    Take,
+    Refuse,
+    WaitPast,  // let it go and keep looking for the application until the time is up
+};
+
 // Searches until a device answers or the time is up (none: no limit).
-// A bootloader is taken only when `bootloaderWanted`.
-std::variant<Device, Outcome> findDevice(std::optional<int> timeoutSeconds, bool bootloaderWanted)
+std::variant<Device, Outcome> findDevice(std::optional<int> timeoutSeconds, OnBootloader onBootloader)
 {
     const uint64_t start = platformMonotonicMilliseconds();
     const auto timeUp = [&] {
         return timeoutSeconds &&
                platformMonotonicMilliseconds() - start >= static_cast<uint64_t>(*timeoutSeconds) * 1000u;
     };
+    // What the last attempt met: a device that refused its open while it
+    // re-enumerated and then went away is reported as gone.
     std::string lastProblem = msg(SearchingForDevice);
     for (;;) {
         linkClose();
@@ -145,17 +153,21 @@ std::variant<Device, Outcome> findDevice(std::optional<int> timeoutSeconds, bool
                     return *refused;
                 return device;
             }
+            lastProblem = msg(SearchingForDevice);
             break;
         case BootloaderFound:
-            if (bootloaderWanted) {
+            if (onBootloader == OnBootloader::Take) {
                 Device device;
                 device.inBootloader = true;
                 return device;
             }
             linkClose();
-            return failed(msg(DeviceNotProgrammedProperly));
+            if (onBootloader == OnBootloader::Refuse)
+                return failed(msg(DeviceNotProgrammedProperly));
+            lastProblem = msg(DeviceNotProgrammedProperly);
+            break;
         case DeviceNotPermitted: lastProblem = msg(DevicePermissionDenied); break;
-        case NothingFound: break;
+        case NothingFound: lastProblem = msg(SearchingForDevice); break;
         }
         if (timeUp())
             return failed(lastProblem);
@@ -334,7 +346,7 @@ std::optional<Outcome> loadImage(FirmwareImage& image)
 {
     const ImageCheck check = loadFirmwareImage(run().options.argument, &image);
     if (check != ImageCheck::Usable)
-        return failed(msg(check == ImageCheck::Unreadable ? CannotOpenFile : FileCorrupted));
+        return failed(msg(imageCheckMessage(check)));
     return std::nullopt;
 }
 
@@ -349,11 +361,16 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
     const FlashResult result = runFlashProcedure(image, start, progress);
     if (!result.ok)
         return failed(std::string(msg(result.message)) + (result.detail.empty() ? "" : " (" + result.detail + ")"));
+    // Only the restarted application shows the new firmware runs; it names
+    // the firmware now on the device. The bootloader may still be on the bus
+    // for a moment after the restart, so it is waited past, not taken as the answer.
+    auto after = findDevice(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
+    if (const Outcome* problem = std::get_if<Outcome>(&after))
+        return failed(problem->message +
+                      formatText(" (flashed, but not back as a supported application within %d s)",
+                                 kAfterFlashTimeoutSeconds));
+    run().firmwareAfter = std::get<Device>(after).identifier;
     std::cout << msg(result.message) << "\n";
-    // The restarted application names the firmware now on the device.
-    auto after = findDevice(kAfterFlashTimeoutSeconds, false);
-    if (const Device* restarted = std::get_if<Device>(&after))
-        run().firmwareAfter = restarted->identifier;
     return {};
 }
 
@@ -420,13 +437,15 @@ Outcome runCommand()
         options.timeoutSeconds ? options.timeoutSeconds
                                : (options.command == CliCommand::Wait ? std::nullopt
                                                                       : std::optional<int>(kDefaultTimeoutSeconds));
-    const bool bootloaderWanted = options.command == CliCommand::Flash || options.command == CliCommand::Wait;
+    const OnBootloader onBootloader = options.command == CliCommand::Flash || options.command == CliCommand::Wait
+                                          ? OnBootloader::Take
+                                          : OnBootloader::Refuse;
     FirmwareImage image;
     if (options.command == CliCommand::Flash) {
         if (auto problem = loadImage(image))
             return *problem;
     }
-    auto found = findDevice(timeout, bootloaderWanted);
+    auto found = findDevice(timeout, onBootloader);
     if (auto* problem = std::get_if<Outcome>(&found))
         return *problem;
     run().device = std::get<Device>(found);

@@ -198,6 +198,9 @@ FlashResult runFlashProcedure(const FirmwareImage& image, FlashStart start, cons
 {
     if (image.type == nullptr)
         return FlashResult{false, FileCorrupted, "no usable image"};
+    // Refused before the device is switched: it would be left in its bootloader for nothing.
+    if (!payloadFitsApplicationRegion(image.payload.size()))
+        return FlashResult{false, FileNotCompatibleWithHardware, "the image is larger than the application area"};
     if (!linkIsOpen())
         return FlashResult{false, WriteError, "no device"};
     if (start == FlashStart::FromApplication) {

@@ -146,11 +146,10 @@ int flashFirmware(FlashMode mode, const std::string& automaticPath)
             break;
         if (mode == FlashMode::Automatic)
             return 0;
-        if (check == ImageCheck::Corrupted) {
-            tell(FileCorrupted);
+        tell(imageCheckMessage(check));
+        if (check == ImageCheck::Corrupted || check == ImageCheck::TooLarge)
             return 1;
-        }
-        tell(check == ImageCheck::Unreadable ? CannotOpenFile : FileCorrupted);  // then choose again
+        // unreadable or too short: the chooser opens again
     }
 
     setLabel(sharedUi().status_label, "");

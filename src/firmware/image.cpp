@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "firmware/bootloader_packet.h"
 #include "platform/files.h"
 
 namespace {
@@ -57,11 +58,32 @@ ImageCheck checkImage(std::span<const uint8_t> bytes, FirmwareImage* image)
     crc = crc16Step(crc, bytes[kImageCrcOffset + 1]);
     if (crc != 0)
         return ImageCheck::Corrupted;
+    // After the CRC, so a file cut at the read limit still shows as corrupted.
+    if (!payloadFitsApplicationRegion(bytes.size() - kImageHeaderSize))
+        return ImageCheck::TooLarge;
     if (image) {
         image->type = type;
         image->payload.assign(bytes.begin() + kImageHeaderSize, bytes.end());
     }
     return ImageCheck::Usable;
+}
+
+MessageId imageCheckMessage(ImageCheck check)
+{
+    switch (check) {
+    case ImageCheck::Unreadable: return CannotOpenFile;
+    case ImageCheck::TooLarge: return FileNotCompatibleWithHardware;
+    case ImageCheck::Usable:
+    case ImageCheck::TooShort:
+    case ImageCheck::Corrupted: break;
+    }
+    return FileCorrupted;
+}
+
+bool payloadFitsApplicationRegion(size_t payloadLength)
+{
+    const uint64_t blocks = (static_cast<uint64_t>(payloadLength) + kFlashBlockSize - 1) / kFlashBlockSize;
+    return blocks * kFlashBlockSize <= kApplicationMarkerAddress - kFlashRegionStart;
 }
 
 size_t readWholeFile(const std::string& path, std::vector<uint8_t>& buffer, size_t limit)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/messages.h"
+
 // Bytes of a file read at most; a longer file is cut here (and then fails the CRC).
 constexpr size_t kImageReadLimit = 1050000;
 // The shortest file taken as an image; anything shorter is corrupted.
@@ -41,7 +43,15 @@ enum class ImageCheck {
     Unreadable,  // nothing could be read
     TooShort,    // kImageMinimumSize - 1 bytes or fewer
     Corrupted,   // unknown tag, or the CRC over payload and bytes 14-15 is not 0
+    TooLarge,    // its blocks would reach the marker at the top of the application region
 };
+
+// What the user is told about a file that failed the check (FileCorrupted for Usable).
+MessageId imageCheckMessage(ImageCheck check);
+
+// The payload is written in whole blocks of kFlashBlockSize, the last one
+// padded; they must all lie below the application-valid marker.
+bool payloadFitsApplicationRegion(size_t payloadLength);
 
 // An image that passed the checks.
 struct FirmwareImage {

@@ -76,8 +76,12 @@ void showStatus(const BleUpdateStatus& status)
 
 void onBleFirmwareUpdate()
 {
-    if (!linkIsOpen())
+    if (!linkIsOpen()) {
+        // The module is reached only through the device: say what is missing
+        // rather than leave the menu item looking dead.
+        showMessage(msg(ConnectTheProgrammingDevice));
         return;
+    }
     const auto path = chooseFirmwareFile(kFilePattern);
     if (!path)
         return;

@@ -383,6 +383,17 @@ INSTANTIATE_TEST_SUITE_P(Files, BleUpdateWrongFile,
                                          WrongFile{"tag_cut_short", {'B', 'L', 'E'}, "File corrupted !"}),
                          [](const testing::TestParamInfo<WrongFile>& info) { return std::string(info.param.name); });
 
+TEST_F(BleUpdateMenu, WithoutADeviceTheUserIsToldAndNoChooserOpens)
+{
+    simUnplug();
+    ASSERT_TRUE(runPassesUntil([] { return !linkIsOpen(); }));
+    gtk_menu_item_activate(GTK_MENU_ITEM(secondToolsItem()));
+    runPassesUntil([this] { return !script.messages.empty(); });
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Connect the programming device."});
+    EXPECT_TRUE(script.chooserFilters.empty());
+    EXPECT_FALSE(script.progressSeen);
+}
+
 TEST_F(BleUpdateMenu, CancelledChooserSendsNothing)
 {
     onBleFirmwareUpdate();

@@ -266,6 +266,14 @@ TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
     EXPECT_TRUE(simBootloaderPackets().empty());
     EXPECT_TRUE(simCommands().empty());  // no device is even looked at for a bad image
 
+    // Too large for the application region: refused with the file checks.
+    folder.write("large.bin", asText(imageFile(testPayload(8923 * 56 + 1))));
+    const CliRun large = cli({"--no-backup", "flash", folder.file("large.bin")});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_NE(large.err.find(msg(FileNotCompatibleWithHardware)), std::string::npos) << large.err;
+    EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_TRUE(simCommands().empty());
+
     simReset();
     simAddDevice();
     simStartInBootloader();
@@ -275,6 +283,66 @@ TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
     ASSERT_EQ(flash.status, 0) << flash.err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("state")));
 }
+
+// After the restart that ends a flash, only the application coming back is a
+// success: it names the firmware now on the device.
+struct AfterFlashCase {
+    const char* name;
+    void (*arrange)(size_t bootloaderWrites);  // given the writes the whole flash takes
+    bool backAsApplication;
+    MessageId reason = SearchingForDevice;  // on standard error when it is not
+};
+void PrintTo(const AfterFlashCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CliAfterFlash : public Cli, public testing::WithParamInterface<AfterFlashCase> {};
+
+TEST_P(CliAfterFlash, OnlyTheRestartedApplicationIsASuccess)
+{
+    const AfterFlashCase& row = GetParam();
+    simAddDevice();
+    simStartInBootloader();
+    const std::vector<uint8_t> payload = testPayload(12000);
+    folder.write("app.bin", asText(imageFile(payload)));
+    // Query, commit, two unlocks, erase, query; a write and a read-back per
+    // block; commit, query, marker, commit, its read-back, query, restart.
+    const size_t blocks = (payload.size() + 55) / 56;
+    row.arrange(6 + 2 * blocks + 7);
+    const std::string log = folder.file("station.csv");
+
+    const CliRun flash = cli({"--no-backup", "--station-log", log, "flash", folder.file("app.bin")});
+    EXPECT_TRUE(simApplicationValid());  // the flash itself went through every time
+    const std::string text = folder.read("station.csv");
+    const std::string line = text.substr(stationLogHeader().size());
+    if (row.backAsApplication) {
+        EXPECT_EQ(flash.status, 0) << flash.err;
+        EXPECT_NE(flash.out.find(msg(SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
+        EXPECT_NE(line.find(",flash,,KV512-0428,,ok\r\n"), std::string::npos) << line;
+    } else {
+        EXPECT_EQ(flash.status, 1);
+        EXPECT_EQ(flash.out.find(msg(SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
+        EXPECT_NE(flash.err.find(msg(row.reason)), std::string::npos) << flash.err;
+        EXPECT_NE(flash.err.find("not back as a supported application within 30 s"), std::string::npos)
+            << flash.err;
+        EXPECT_NE(line.find(",flash,,,,"), std::string::npos) << line;  // no firmware after
+        EXPECT_EQ(line.find(",ok\r\n"), std::string::npos) << line;
+        EXPECT_NE(line.find("not back as a supported application"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, CliAfterFlash,
+    testing::Values(AfterFlashCase{"BackAsItsApplication", [](size_t) {}, true},
+                    AfterFlashCase{"ItsBootloaderForAMomentFirst", [](size_t) { simStayInBootloaderAfterRestart(2); },
+                                   true},
+                    AfterFlashCase{"UnpluggedAtTheRestart",
+                                   [](size_t writes) { simUnplugAfterWrites(static_cast<int>(writes)); }, false,
+                                   SearchingForDevice},
+                    AfterFlashCase{"StaysInItsBootloader", [](size_t) { simStayInBootloaderAfterRestart(-1); },
+                                   false, DeviceNotProgrammedProperly}),
+    [](const testing::TestParamInfo<AfterFlashCase>& info) { return info.param.name; });
 
 // The binary itself, with no display and its default simulated device.
 TEST(CliProgram, IdentifiesTheSimulatedDeviceAsJson)

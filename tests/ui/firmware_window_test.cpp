@@ -200,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongFile{"bytes9999", asText(imageFile(testPayload(9999 - 16))), "File corrupted !", 2},
                     WrongFile{"crc", asText(badCrc()), "File corrupted !", 1},
                     WrongFile{"tagWithoutBlank", asText(imageFile(testPayload(20000), "KV510F3_")), "File corrupted !",
-                              1}),
+                              1},
+                    // One byte more than the application region holds below its marker.
+                    WrongFile{"largerThanTheRegion", asText(imageFile(testPayload(8923 * 56 + 1))),
+                              "File is not compatible with hardware", 1}),
     [](const testing::TestParamInfo<WrongFile>& info) { return info.param.name; });
 
 TEST_F(FirmwareWindow, OtherHardwareIsToldAndTheBootloaderOfferedAgain)
@@ -249,6 +252,8 @@ TEST_F(FirmwareWindow, AutomaticModeIsSilentAboutAnUnusableFile)
     folder.write("short.bin", std::string(500, 'x'));
     EXPECT_EQ(flashFirmware(FlashMode::Automatic, folder.file("short.bin")), 0);
     EXPECT_EQ(flashFirmware(FlashMode::Automatic, folder.file("missing.bin")), 0);
+    EXPECT_EQ(flashFirmware(FlashMode::Automatic, writeImage("large.bin", testPayload(8923 * 56 + 1))), 0);
+    EXPECT_EQ(commandsSent(command::EnterBootloader), 0);
     pumpEvents();
     EXPECT_TRUE(script.messages.empty());
     EXPECT_TRUE(script.chooserTitles.empty());

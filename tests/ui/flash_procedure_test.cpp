@@ -53,37 +53,68 @@ protected:
     std::vector<FlashStatus> statuses;
 };
 
-TEST_F(FlashProcedure, FromTheApplicationWritesEveryBlockAndRestartsIntoTheApplication)
+// Payload lengths around a whole number of blocks: the last block is always a
+// full one, and a payload of whole blocks gets no extra block after them.
+struct PayloadCase {
+    const char* name;
+    size_t length;
+    size_t blocks;
+};
+void PrintTo(const PayloadCase& row, std::ostream* out)
 {
-    const FirmwareImage image = imageOf(10000);  // 178 full blocks and one of 32 bytes
+    *out << row.name;
+}
+
+class FlashPayload : public FlashProcedure, public testing::WithParamInterface<PayloadCase> {};
+
+uint32_t addressOf(const Bytes& packet)
+{
+    return packet[1] | packet[2] << 8 | packet[3] << 16 | static_cast<uint32_t>(packet[4]) << 24;
+}
+
+TEST_P(FlashPayload, FromTheApplicationWritesEveryBlockAndRestartsIntoTheApplication)
+{
+    const PayloadCase& row = GetParam();
+    const FirmwareImage image = imageOf(row.length);
     const FlashResult result = flash(image);
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_EQ(result.message, SuccessfullyProgrammedDevice);
     EXPECT_FALSE(linkIsOpen());
 
     EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
-    EXPECT_EQ(flashBytes(kFlashRegionStart + 10000, 8), Bytes(8, 0xFF));  // the last block's filler
+    const size_t written = row.blocks * 56;
+    // The last block's filler, and the first bytes after it untouched.
+    EXPECT_EQ(flashBytes(kFlashRegionStart + static_cast<uint32_t>(row.length), written - row.length + 8),
+              Bytes(written - row.length + 8, 0xFF));
     EXPECT_TRUE(simApplicationValid());
     EXPECT_FALSE(simInBootloader());
     EXPECT_EQ(simCommands().back().code, 0x10);
     EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
 
-    const Bytes commands = packetCommands();
     const Bytes opening = {2, 6, 3, 3, 4, 2};
-    ASSERT_GT(commands.size(), opening.size() + 2 * 179);
-    EXPECT_TRUE(std::equal(opening.begin(), opening.end(), commands.begin()));
-    for (size_t block = 0; block < 179; ++block) {
+    const Bytes closing = {6, 2, 5, 6, 7, 2, 8};
+    Bytes expected = opening;
+    for (size_t block = 0; block < row.blocks; ++block) {
+        expected.push_back(5);
+        expected.push_back(7);
+    }
+    expected.insert(expected.end(), closing.begin(), closing.end());
+    ASSERT_EQ(packetCommands(), expected);
+    for (size_t block = 0; block < row.blocks; ++block) {
         SCOPED_TRACE(block);
         const Bytes& write = simBootloaderPackets()[opening.size() + 2 * block];
         const Bytes& read = simBootloaderPackets()[opening.size() + 2 * block + 1];
-        EXPECT_EQ(write[0], 5);
+        EXPECT_EQ(addressOf(write), kFlashRegionStart + 56 * block);
         EXPECT_EQ(write[5], 56);  // the last block too
-        EXPECT_EQ(read[0], 7);
         EXPECT_TRUE(std::equal(write.begin() + 1, write.end(), read.begin() + 1));
     }
-    const Bytes closing = {6, 2, 5, 6, 7, 2, 8};
-    EXPECT_TRUE(std::equal(closing.begin(), closing.end(), commands.end() - static_cast<long>(closing.size())));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FlashPayload,
+                         testing::Values(PayloadCase{"EndingInAPartBlock", 10000, 179},  // 178 full and 32 bytes
+                                         PayloadCase{"ExactMultipleOfTheBlock", 179 * 56, 179},
+                                         PayloadCase{"OneByteIntoAnotherBlock", 179 * 56 + 1, 180}),
+                         [](const testing::TestParamInfo<PayloadCase>& info) { return info.param.name; });
 
 TEST_F(FlashProcedure, ProgressRunsOnceThroughEachStepAndRedrawsOnlyOnChange)
 {
@@ -142,12 +173,22 @@ TEST_F(FlashProcedure, OtherHardwareIsRefusedAfterTheVersionIsShownAndNothingIsE
     EXPECT_FALSE(linkIsOpen());
 }
 
-TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeTheErase)
+TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeAnythingIsSent)
 {
-    // 8923 whole blocks end 16 bytes before the marker; one byte more needs a block that would cover it.
-    const FlashResult tooLarge = flash(imageOf(8923 * 56 + 1));
+    // 8923 whole blocks end 16 bytes before the marker; one byte more needs a
+    // block that would cover it. The file check refuses such a file, so the
+    // image is made here without it.
+    FirmwareImage oversized;
+    oversized.type = &imageTypes()[0];
+    oversized.payload = testPayload(8923 * 56 + 1);
+    const FlashResult tooLarge = flash(oversized);
+    EXPECT_FALSE(tooLarge.ok);
     EXPECT_EQ(tooLarge.message, FileNotCompatibleWithHardware);
-    EXPECT_EQ(packetCommands(), Bytes{2});
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_TRUE(simCommands().empty());  // not even switched into the bootloader
+    EXPECT_TRUE(simBootloaderPackets().empty());
+    EXPECT_FALSE(simInBootloader());
+    EXPECT_TRUE(linkIsOpen());
 
     linkClose();
     simReset();

@@ -46,6 +46,9 @@ std::vector<uint8_t> changed(std::vector<uint8_t> bytes, size_t at)
 std::vector<ImageCase> imageCases()
 {
     const auto good = imageFile(testPayload(20000));
+    // The application region less its 8-byte marker holds 8923 whole blocks of 56 bytes.
+    const auto largest = imageFile(testPayload(8923 * 56));
+    const auto oneByteMore = imageFile(testPayload(8923 * 56 + 1));
     return {
         {"nothing", {}, ImageCheck::Unreadable},
         {"one byte", {0x4B}, ImageCheck::TooShort},
@@ -61,6 +64,10 @@ std::vector<ImageCase> imageCases()
         {"tag without its blank", imageFile(testPayload(20000), std::string("KV510F3X")), ImageCheck::Corrupted},
         {"tag ending in NUL", imageFile(testPayload(20000), std::string("KV510F3\0", 8)), ImageCheck::Corrupted},
         {"lower-case tag", imageFile(testPayload(20000), "kv510f3 "), ImageCheck::Corrupted},
+        {"largest payload below the marker", largest, ImageCheck::Usable},
+        {"one byte more than that", oneByteMore, ImageCheck::TooLarge},
+        {"a whole block more", imageFile(testPayload(8924 * 56)), ImageCheck::TooLarge},
+        {"too large and its CRC wrong", changed(oneByteMore, 16), ImageCheck::Corrupted},
     };
 }
 
@@ -85,12 +92,13 @@ TEST(ImageFile, ReadLimitCutsALongerFileWhichThenFailsItsCrc)
     ScratchFolder folder;
     folder.write("limit.bin", asText(imageFile(testPayload(kImageReadLimit - 16))));
     folder.write("over.bin", asText(imageFile(testPayload(kImageReadLimit - 16 + 1))));
-    FirmwareImage image;
-    EXPECT_EQ(loadFirmwareImage(folder.file("limit.bin"), &image), ImageCheck::Usable);
-    EXPECT_EQ(image.payload.size(), kImageReadLimit - 16);
+    // Both are larger than the application region: the one read whole passes
+    // its CRC and is refused for its size, the cut one fails its CRC first.
+    EXPECT_EQ(loadFirmwareImage(folder.file("limit.bin"), nullptr), ImageCheck::TooLarge);
     EXPECT_EQ(loadFirmwareImage(folder.file("over.bin"), nullptr), ImageCheck::Corrupted);
 
     std::vector<uint8_t> buffer;
+    EXPECT_EQ(readWholeFile(folder.file("limit.bin"), buffer, kImageReadLimit), kImageReadLimit);
     EXPECT_EQ(readWholeFile(folder.file("over.bin"), buffer, kImageReadLimit), kImageReadLimit);
 }
 
