@@ -278,8 +278,8 @@ TEST_F(MonitorsTest, SignalMonitorPaintsSetBitsAndClearsTheRest)
     EXPECT_EQ(insensitiveBackground(signalIndicator(0)), std::nullopt);
 }
 
-// Every signal's colour as the device's documentation lists it, written out
-// here rather than taken from the program's table; the nameless slots light black.
+// Every signal's colour, written out here rather than taken from the
+// program's table; the nameless slots light black.
 constexpr std::array<uint32_t, 80> kSignalColours{
     0xCD0000, 0x00CD00, 0x008B00, 0xFF0000, 0xEEEE00, 0xEEEE00, 0xFFA54F, 0xEE9A49,  // 0-7
     0xCAE1FF, 0xBCD2EE, 0xBFEFFF, 0xB2DFEE, 0x00BFFF, 0x63B8FF, 0x5CACEE, 0x7FFFD4,  // 8-15
