@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr double kSecondsPerCase = 2.0;
+constexpr double kSecondsPerCase = 1.5;
 constexpr int kConnectPasses = 100;
 constexpr int kOnewireIdAt = 612;
 
@@ -88,9 +88,16 @@ void openModuleWindows()
     dismissMessage();
 }
 
+// A device that sends a piece of text on every poll.
+void chatter()
+{
+    simQueueTextMessage("GSM: registered, CSQ 21\n");
+}
+
 struct LiveCase {
     SimModuleKind module;
     std::vector<void (*)()> open;
+    void (*eachPass)() = nullptr;
 };
 
 void monitor(benchmark::State& state, const LiveCase& c)
@@ -111,6 +118,8 @@ void monitor(benchmark::State& state, const LiveCase& c)
         const auto start = std::chrono::steady_clock::now();
         std::chrono::duration<double> took{};
         while (took.count() < kSecondsPerCase) {
+            if (c.eachPass)
+                c.eachPass();
             mainLoopPass();
             ++passes;
             took = std::chrono::steady_clock::now() - start;
@@ -136,6 +145,7 @@ LIVE_CASE(SignalMonitor, SimModuleKind::None, {openSignalMonitor});
 LIVE_CASE(Diagnostics, SimModuleKind::None, {openDiagnostics});
 LIVE_CASE(AlarmMemory, SimModuleKind::None, {openAlarmMemory});
 LIVE_CASE(Console, SimModuleKind::None, {openConsoleWindow});
+LIVE_CASE(ConsoleTextEveryPoll, SimModuleKind::None, {openConsoleWindow}, chatter);
 LIVE_CASE(RfMonitor, SimModuleKind::Rf, {openModuleWindows});
 LIVE_CASE(ModuleWindow, SimModuleKind::Ble, {openModuleWindows});
 // The RF monitor and the module window exclude each other (one module on the bus).
