@@ -33,6 +33,9 @@ $quick && exit 0
 echo "== log benchmark (time per entry as the log fills and wraps)"
 (cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_log)
 
+echo "== live window benchmark (own CPU while monitoring, each window and all at once)"
+(cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_live_windows)
+
 echo "== fuzz targets"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON
 for seeds in "$root"/fuzz/seeds/*/; do

@@ -1,5 +1,7 @@
 #include "monitors/alarm_memory_window.h"
 
+#include <string>
+
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
@@ -100,8 +102,12 @@ void refreshAlarmMemory()
     AlarmCauses causes{};
     if (response.code() == reply::BlockContents &&
         alarmCausesFromReply(response.data(), static_cast<size_t>(response.dataLength()), causes)) {
-        for (size_t i = 0; i < kAlarmMemoryLength; ++i)
-            gtk_entry_buffer_set_text(state.entries[i], alarmCauseText(causes[i]).c_str(), -1);
+        // Mostly the same causes read again: an entry is only redrawn when its text changes.
+        for (size_t i = 0; i < kAlarmMemoryLength; ++i) {
+            const std::string text = alarmCauseText(causes[i]);
+            if (text != gtk_entry_buffer_get_text(state.entries[i]))
+                gtk_entry_buffer_set_text(state.entries[i], text.c_str(), -1);
+        }
     }
     // The read always uses the short form, whatever the firmware.
     if (alarmReadDue(state.alarm_poll_counter))

@@ -1,6 +1,8 @@
 #include "monitors/diagnostics_window.h"
 
 #include <array>
+#include <cstring>
+#include <optional>
 
 #include "app/session.h"
 #include "i18n/messages.h"
@@ -24,6 +26,8 @@ constexpr std::array<const char*, RowCount> kRowNames{
 struct DiagnosticsState {
     GtkWidget* diagnostics_window = nullptr;
     std::array<NameValueRow, RowCount> rows{};
+    // The colour each ranged row shows: none, good or bad.
+    std::array<std::optional<bool>, RowCount> shown_good{};
 };
 
 DiagnosticsState& diagnostics()
@@ -32,9 +36,14 @@ DiagnosticsState& diagnostics()
     return state;
 }
 
+// A device answering at full speed repeats the same values many times a
+// second: an entry is only touched when what it shows changes, since each
+// new text or colour redraws it.
 void showValue(Row row, const std::string& text)
 {
-    gtk_entry_buffer_set_text(diagnostics().rows[row].value, text.c_str(), -1);
+    GtkEntryBuffer* value = diagnostics().rows[row].value;
+    if (std::strcmp(gtk_entry_buffer_get_text(value), text.c_str()) != 0)
+        gtk_entry_buffer_set_text(value, text.c_str(), -1);
 }
 
 void showRangedValue(Row row, uint8_t value, bool good)
@@ -42,6 +51,10 @@ void showRangedValue(Row row, uint8_t value, bool good)
     static const GdkColor kGood{0, 0, 65535, 0};
     static const GdkColor kBad{0, 65535, 0, 0};
     showValue(row, diagnosticByteText(value));
+    std::optional<bool>& shown = diagnostics().shown_good[row];
+    if (shown == good)
+        return;
+    shown = good;
     gtk_widget_modify_base(diagnostics().rows[row].valueEntry, GTK_STATE_NORMAL, good ? &kGood : &kBad);
 }
 

@@ -1,6 +1,8 @@
 #include "monitors/signal_monitor.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "app/session.h"
 #include "i18n/messages.h"
@@ -21,9 +23,13 @@ constexpr int kColumnSpacing = 3;
 constexpr int kSeparatorSize = 10;
 constexpr uint8_t kStatusRequest[] = {0x00};
 
+using SignalStatus = std::array<uint8_t, kSignalStatusBytes>;
+
 struct SignalMonitorState {
     GtkWidget* signal_window = nullptr;
     std::array<GtkWidget*, kSignalCount> signal_indicators{};
+    // The status the indicators show; none until the first reply since opening.
+    std::optional<SignalStatus> shown;
 };
 
 SignalMonitorState& monitor()
@@ -84,11 +90,22 @@ GtkWidget* newGrid(int base)
     return grid;
 }
 
-void paint(const uint8_t* status)
+// Each style change restyles and redraws its indicator, and replies come many
+// times a second: only the indicators whose bit changed are touched, all of
+// them on the first reply.
+void paint(const uint8_t* data)
 {
+    SignalStatus status;
+    std::copy(data, data + kSignalStatusBytes, status.begin());
+    SignalMonitorState& state = monitor();
+    const std::optional<SignalStatus> before = state.shown;
+    state.shown = status;
     for (int signal = 0; signal < kSignalCount; ++signal) {
-        GtkWidget* indicator = monitor().signal_indicators[static_cast<size_t>(signal)];
-        if (signalBitSet(status, signal)) {
+        const bool set = signalBitSet(status.data(), signal);
+        if (before && signalBitSet(before->data(), signal) == set)
+            continue;
+        GtkWidget* indicator = state.signal_indicators[static_cast<size_t>(signal)];
+        if (set) {
             const Colour16 colour = widenColour(signalInfo(signal).colour);
             const GdkColor background{0, colour.red, colour.green, colour.blue};
             gtk_widget_modify_bg(indicator, GTK_STATE_INSENSITIVE, &background);

@@ -29,6 +29,7 @@ struct RfMonitorState {
     RfMode mode = RfMode::Monitoring;
     int remote_number = 1;
     unsigned passes = 0;  // never reset: the command rhythm runs on across openings
+    bool highlighted = false;  // the indicator is red
 };
 
 RfMonitorState& monitor()
@@ -37,10 +38,14 @@ RfMonitorState& monitor()
     return state;
 }
 
+// The radio reports several times a second, mostly the same: the indicator is
+// only touched when its text or colour changes, as each change redraws it.
 void setIndicatorText(const std::string& text)
 {
     GtkWidget* indicator = monitor().widgets.indicator;
-    gtk_button_set_label(GTK_BUTTON(indicator), text.c_str());
+    const char* shown = gtk_button_get_label(GTK_BUTTON(indicator));
+    if (!shown || text != shown)
+        gtk_button_set_label(GTK_BUTTON(indicator), text.c_str());
     // The title and the remote heard read as one centred block.
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(indicator));
     if (GTK_IS_LABEL(label))
@@ -50,6 +55,9 @@ void setIndicatorText(const std::string& text)
 void setHighlight(bool on)
 {
     static const GtkStateType kStates[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT};
+    if (monitor().highlighted == on)
+        return;
+    monitor().highlighted = on;
     for (GtkStateType state : kStates)
         gtk_widget_modify_bg(monitor().widgets.indicator, state, on ? &kRed : nullptr);
 }
@@ -163,6 +171,7 @@ void openRfMonitor()
     }
     RfMonitorState& m = monitor();
     m.mode = RfMode::Monitoring;
+    m.highlighted = false;
     RfMonitorWidgets& w = m.widgets;
 
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

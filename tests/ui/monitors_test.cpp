@@ -7,12 +7,14 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
 #include "sim/sim_monitors.h"
+#include "support/case_names.h"
 #include "support/main_window_fixture.h"
 #include "ui/dialogs.h"
 
@@ -276,6 +278,145 @@ TEST_F(MonitorsTest, SignalMonitorPaintsSetBitsAndClearsTheRest)
     EXPECT_EQ(insensitiveBackground(signalIndicator(0)), std::nullopt);
 }
 
+// Every signal's colour, written out here rather than taken from the
+// program's table; the nameless slots light black.
+constexpr std::array<uint32_t, 80> kSignalColours{
+    0xCD0000, 0x00CD00, 0x008B00, 0xFF0000, 0xEEEE00, 0xEEEE00, 0xFFA54F, 0xEE9A49,  // 0-7
+    0xCAE1FF, 0xBCD2EE, 0xBFEFFF, 0xB2DFEE, 0x00BFFF, 0x63B8FF, 0x5CACEE, 0x7FFFD4,  // 8-15
+    0xFF0000, 0xEE0000, 0xFFFF00, 0x00FF7F, 0xFF0000, 0x00FF7F, 0x1E90FF, 0xEE9A00,  // 16-23
+    0xFF7256, 0x000000, 0xEE6A50, 0xFFA07A, 0x000000, 0xCD8162, 0x000000, 0x000000,  // 24-31
+    0xFF7F00, 0xCDB5CD, 0x00F5FF, 0xFF0000, 0xFF0000, 0x00BFFF, 0xEEEE00, 0xCDCD00,  // 32-39
+    0xFFFACD, 0xEEE9BF, 0xFFF8DC, 0xEEE8CD, 0x000000, 0x000000, 0x000000, 0x000000,  // 40-47
+    0xBBFFFF, 0x000000, 0x96CDCD, 0x668B8B, 0x000000, 0x8EE5EE, 0x000000, 0x53868B,  // 48-55
+    0xCD0000, 0x00CD00, 0x008B00, 0x000000, 0x00CD66, 0x008B45, 0xFF7256, 0xEE6A50,  // 56-63
+    0xBBFFFF, 0xAEEEEE, 0x96CDCD, 0x668B8B, 0x98F5FF, 0x000000, 0x000000, 0x53868B,  // 64-71
+    0x000000, 0x000000, 0x000000, 0x90EE90, 0x7CCD7C, 0x00CD00, 0x00CD00, 0x1E90FF,  // 72-79
+};
+
+Rgb signalColour(int signal)
+{
+    const uint32_t rgb = kSignalColours[static_cast<size_t>(signal)];
+    const auto widen = [](uint32_t channel) { return static_cast<uint16_t>((channel & 0xFF) * 257); };
+    return {widen(rgb >> 16), widen(rgb >> 8), widen(rgb)};
+}
+
+std::array<uint8_t, 10> onlySignal(int signal)
+{
+    std::array<uint8_t, 10> status{};
+    status[static_cast<size_t>(signal / 8)] = static_cast<uint8_t>(1u << (signal % 8));
+    return status;
+}
+
+// The signals whose indicator shows a colour.
+std::vector<int> litSignals()
+{
+    std::vector<int> lit;
+    for (int signal = 0; signal < 80; ++signal)
+        if (insensitiveBackground(signalIndicator(signal)))
+            lit.push_back(signal);
+    return lit;
+}
+
+TEST_F(MonitorsTest, WalkingBitLightsExactlyItsOwnIndicatorInItsColour)
+{
+    connect();
+    press("Signal monitor");
+    // One step after another: each reply must also put out the indicator the step before lit.
+    for (int signal = 0; signal < 80; ++signal) {
+        SCOPED_TRACE("signal " + std::to_string(signal) + " " +
+                     labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(signal)))));
+        simSetSignals(onlySignal(signal));
+        ASSERT_TRUE(runPassesUntil([&] { return insensitiveBackground(signalIndicator(signal)).has_value(); }, 10));
+        EXPECT_EQ(insensitiveBackground(signalIndicator(signal)), signalColour(signal));
+        ASSERT_EQ(litSignals(), std::vector<int>{signal});  // a leftover would repeat at every later step
+    }
+}
+
+// Which of the watched widgets were touched since watching began: restyled
+// (each style change redraws), or, for an entry, given text.
+class TouchCounter {
+public:
+    explicit TouchCounter(std::vector<GtkWidget*> widgets) : widgets_(std::move(widgets)), counts_(widgets_.size())
+    {
+        for (size_t i = 0; i < widgets_.size(); ++i) {
+            g_signal_connect(widgets_[i], "style-set", G_CALLBACK(restyled), &counts_[i]);
+            if (GTK_IS_ENTRY(widgets_[i])) {
+                GtkEntryBuffer* buffer = gtk_entry_get_buffer(GTK_ENTRY(widgets_[i]));
+                g_signal_connect(buffer, "inserted-text", G_CALLBACK(inserted), &counts_[i]);
+                g_signal_connect(buffer, "deleted-text", G_CALLBACK(deleted), &counts_[i]);
+            }
+        }
+    }
+    ~TouchCounter()
+    {
+        for (size_t i = 0; i < widgets_.size(); ++i) {
+            g_signal_handlers_disconnect_by_data(widgets_[i], &counts_[i]);
+            if (GTK_IS_ENTRY(widgets_[i]))
+                g_signal_handlers_disconnect_by_data(gtk_entry_get_buffer(GTK_ENTRY(widgets_[i])), &counts_[i]);
+        }
+    }
+    TouchCounter(const TouchCounter&) = delete;
+    TouchCounter& operator=(const TouchCounter&) = delete;
+
+    // Indices into the watched widgets.
+    std::vector<int> touched() const
+    {
+        std::vector<int> found;
+        for (size_t i = 0; i < counts_.size(); ++i)
+            if (counts_[i] > 0)
+                found.push_back(static_cast<int>(i));
+        return found;
+    }
+
+private:
+    static void restyled(GtkWidget*, GtkStyle*, gpointer count) { ++*static_cast<int*>(count); }
+    static void inserted(GtkEntryBuffer*, guint, gchar*, guint, gpointer count) { ++*static_cast<int*>(count); }
+    static void deleted(GtkEntryBuffer*, guint, guint, gpointer count) { ++*static_cast<int*>(count); }
+
+    std::vector<GtkWidget*> widgets_;
+    std::vector<int> counts_;
+};
+
+std::vector<GtkWidget*> signalIndicators()
+{
+    std::vector<GtkWidget*> indicators;
+    for (int signal = 0; signal < 80; ++signal)
+        indicators.push_back(signalIndicator(signal));
+    return indicators;
+}
+
+TEST_F(MonitorsTest, RepliesRestyleOnlyTheIndicatorsWhoseBitChanged)
+{
+    connect();
+    simSetSignals({0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x80});  // LOCK, UNLOCK, STATUS2-
+    press("Signal monitor");
+    ASSERT_TRUE(runPassesUntil([] { return litSignals() == std::vector<int>{0, 1, 79}; }, 10));
+    {
+        const TouchCounter counter(signalIndicators());
+        runPasses(10);  // the same status, again and again
+        EXPECT_EQ(counter.touched(), std::vector<int>{});
+    }
+    const TouchCounter counter(signalIndicators());
+    simSetSignals({0x01, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x80});  // UNLOCK out, AUX_SET in
+    ASSERT_TRUE(runPassesUntil([] { return litSignals() == std::vector<int>{0, 64, 79}; }, 10));
+    runPasses(5);
+    EXPECT_EQ(counter.touched(), (std::vector<int>{1, 64}));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(64)), signalColour(64));
+}
+
+TEST_F(MonitorsTest, ReopenedSignalMonitorShowsTheUnchangedStatusAgain)
+{
+    connect();
+    simSetSignals({0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0});  // HAZARD_LIGHTS
+    press("Signal monitor");
+    ASSERT_TRUE(runPassesUntil([] { return litSignals() == std::vector<int>{20}; }, 10));
+    closeSignalMonitor();
+    press("Signal monitor");
+    EXPECT_EQ(litSignals(), std::vector<int>{}) << "a new window starts uncoloured";
+    ASSERT_TRUE(runPassesUntil([] { return litSignals() == std::vector<int>{20}; }, 10));
+    EXPECT_EQ(insensitiveBackground(signalIndicator(20)), signalColour(20));
+}
+
 TEST_F(MonitorsTest, SignalRequestGoesOutOnEveryPassEvenWithoutReplies)
 {
     connect();
@@ -403,6 +544,76 @@ TEST_F(MonitorsTest, EraseWritesThreeZerosWithoutAskingAndTheNextReadShowsThem)
     for (int i = 0; i < 3; ++i)
         EXPECT_STREQ(alarmMemoryEntryText(i), "---");
 }
+
+// ---- steady replies ----
+
+// Every entry in the window, in no particular order.
+std::vector<GtkWidget*> entriesIn(GtkWidget* window)
+{
+    std::vector<GtkWidget*> entries;
+    std::vector<GtkWidget*> stack{window};
+    while (!stack.empty()) {
+        GtkWidget* w = stack.back();
+        stack.pop_back();
+        if (GTK_IS_ENTRY(w))
+            entries.push_back(w);
+        else if (GTK_IS_CONTAINER(w))
+            for (GtkWidget* child : children(w))
+                stack.push_back(child);
+    }
+    return entries;
+}
+
+struct SteadyCase {
+    const char* what;
+    const char* button;
+    GtkWidget* (*window)();
+    void (*steadyDevice)();
+    bool (*shown)();
+};
+
+const SteadyCase kSteadyCases[] = {
+    {"diagnostics frame on every poll", "Diagnostics", diagnosticsWindow,
+     [] {
+         simSetDiagnostics({0, 18, 40, 21.0122f, 52.2297f, 12.345f});
+         simSendDiagnosticsEvery(1);
+     },
+     [] {
+         for (GtkWidget* entry : entriesIn(diagnosticsWindow()))
+             if (entryText(entry) == "12.35")
+                 return true;
+         return false;
+     }},
+    {"alarm memory read every eighth pass", "Alarm memory", alarmMemoryWindow, [] {},
+     [] { return std::string(alarmMemoryEntryText(2)) == "programmer connected"; }},
+};
+
+void PrintTo(const SteadyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SteadyMonitor : public MonitorsTest, public testing::WithParamInterface<SteadyCase> {};
+
+// The same values again and again redraw nothing: neither a new text nor a
+// new colour for any entry.
+TEST_P(SteadyMonitor, RepeatedValuesLeaveEveryEntryAlone)
+{
+    const SteadyCase& c = GetParam();
+    connect();
+    c.steadyDevice();
+    press(c.button);
+    ASSERT_TRUE(runPassesUntil(c.shown, 20));
+    runPasses(2);
+    const std::vector<GtkWidget*> entries = entriesIn(c.window());
+    const TouchCounter counter(entries);
+    runPasses(24);
+    EXPECT_EQ(counter.touched(), std::vector<int>{});
+    EXPECT_TRUE(c.shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, SteadyMonitor, testing::ValuesIn(kSteadyCases),
+                         [](const auto& info) { return caseName(info.param.what); });
 
 // ---- the three together ----
 

@@ -87,6 +87,43 @@ TEST_F(RfMonitor, JokerAndRemotesInMonitoring)
     EXPECT_FALSE(red());
 }
 
+// The radio answers every fourth pass, mostly with the same: the indicator is
+// redrawn only when its text or colour changes.
+TEST_F(RfMonitor, RepeatedReportsLeaveTheIndicatorAlone)
+{
+    struct Touches {
+        int restyled = 0;
+        int relabelled = 0;
+    } touches;
+    g_signal_connect(w().indicator, "style-set",
+                     G_CALLBACK(+[](GtkWidget*, GtkStyle*, gpointer t) { ++static_cast<Touches*>(t)->restyled; }),
+                     &touches);
+    g_signal_connect(w().indicator, "notify::label",
+                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer t) { ++static_cast<Touches*>(t)->relabelled; }),
+                     &touches);
+
+    runPasses(12);  // nothing heard, three times
+    EXPECT_EQ(touches.restyled, 0);
+    EXPECT_EQ(touches.relabelled, 0);
+
+    simRadioHear(5, 2, 0);
+    passUntilHeard();
+    ASSERT_EQ(indicator(), "RF module monitor\nRemote No. 5");
+    ASSERT_TRUE(red());
+    touches = {};
+    simRadioHear(5, 2, 0);
+    passUntilHeard();
+    EXPECT_EQ(touches.restyled, 0);
+    EXPECT_EQ(touches.relabelled, 0);
+    EXPECT_TRUE(red());
+
+    runPasses(8);  // nothing heard: back to the default colour, the text stays
+    EXPECT_GT(touches.restyled, 0);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(indicator(), "RF module monitor\nRemote No. 5");
+    g_signal_handlers_disconnect_by_data(w().indicator, &touches);
+}
+
 TEST_F(RfMonitor, RemotePressedOnTheSimulatedRadio)
 {
     simRadioPressRemote(2);
