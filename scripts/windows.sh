@@ -2,7 +2,8 @@
 # kvprog-cli for Windows: installs the cross compiler and Wine (Debian's
 # packages), fetches hidapi's source from Debian's archive, cross-compiles
 # kvprog-cli.exe and kvprog-cli-sim.exe into build/windows, then runs the
-# command line's end-to-end tests under Wine against the simulated device.
+# command line's end-to-end tests under Wine against the simulated device, and
+# the platform layer's Windows tests (googletest built from Debian's source).
 # Usage: scripts/windows.sh [--build-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ build=$root/build/windows
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build python3)
+packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build python3 libgtest-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

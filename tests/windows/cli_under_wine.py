@@ -139,6 +139,12 @@ class Cases:
             check(text(out).startswith("kvprog-cli ") and out.endswith(b"\r\n"), f"{name} printed {out!r}")
         check(sorted(os.listdir(alone)) == ["kvprog-cli-sim.exe", "kvprog-cli.exe"], "files appeared beside the .exe")
 
+    def platform_layer_tests(self):
+        program = os.path.join(self.wine.build, "tests", "windows", "platform_tests.exe")
+        status, out, err = self.wine.run(program)
+        failures = [line for line in text(out).splitlines() if line.startswith("[  FAILED  ]")]
+        check(status == 0 and "[  PASSED  ]" in text(out), "\n".join(failures) or f"exited {status}: {text(err)}")
+
     def imports_only_system_dlls(self):
         for name in ("kvprog-cli.exe", "kvprog-cli-sim.exe"):
             done = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", os.path.join(self.wine.build, name)],
@@ -248,6 +254,7 @@ class Cases:
 CASES = [
     ("version runs with nothing beside the .exe", Cases.version_runs_alone),
     ("imports only the system's DLLs", Cases.imports_only_system_dlls),
+    ("the platform layer's own tests", Cases.platform_layer_tests),
     ("hidapi's Windows backend finds no device", Cases.real_backend_without_device),
     ("identify", Cases.identify),
     ("identify as JSON", Cases.identify_json),
