@@ -1,7 +1,8 @@
 // The platform layer's Windows side, run under Wine: UTF-8 names through the
 // wide-character calls, replacing files through a temporary name, listings
-// with their times, and the folders the program keeps its files in.
+// with their times, the folders the program keeps its files in, and Winsock.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/folder_list.h"
 #include "platform/output_file.h"
 #include "platform/state_folder.h"
+#include "platform/tcp.h"
 #include "support/case_names.h"
 
 namespace {
@@ -184,6 +186,96 @@ TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)
     const char* local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(folder, std::string(local) + "\\kvprog");
+}
+
+// A listening socket on 127.0.0.1 at a port the system picks, closed when it goes.
+class LocalListener {
+public:
+    LocalListener()
+    {
+        WSADATA data{};
+        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(socket_, 1) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~LocalListener()
+    {
+        closeListener();
+        if (started_) ::WSACleanup();
+    }
+    LocalListener(const LocalListener&) = delete;
+    LocalListener& operator=(const LocalListener&) = delete;
+
+    uint16_t port() const { return port_; }
+    SOCKET accept() const { return ::accept(socket_, nullptr, nullptr); }
+    void closeListener()
+    {
+        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+        socket_ = INVALID_SOCKET;
+    }
+
+private:
+    bool started_ = false;
+    SOCKET socket_ = INVALID_SOCKET;
+    uint16_t port_ = 0;
+};
+
+// Generous limits: a wait that runs out is a failure here, never the expected outcome.
+constexpr unsigned kTcpLimitMs = 5000;
+
+TEST(WindowsTcp, SendsReceivesAndSeesTheClose)
+{
+    LocalListener listener;
+    ASSERT_NE(listener.port(), 0);
+    const auto address = platformResolveIpv4("127.0.0.1");
+    ASSERT_TRUE(address);
+    TcpConnection connection;
+    ASSERT_TRUE(connection.connect(*address, listener.port(), kTcpLimitMs));
+    EXPECT_TRUE(connection.isOpen());
+    const SOCKET server = listener.accept();
+    ASSERT_NE(server, INVALID_SOCKET);
+
+    const std::vector<uint8_t> request = bytesOf("GET /programator/kv512_version HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(connection.sendOnce(request, kTcpLimitMs));
+    std::vector<char> got(request.size());
+    size_t have = 0;
+    while (have < got.size()) {
+        const int part = ::recv(server, got.data() + have, static_cast<int>(got.size() - have), 0);
+        ASSERT_GT(part, 0);
+        have += static_cast<size_t>(part);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), request);
+
+    std::vector<uint8_t> buffer(64);
+    EXPECT_FALSE(connection.receive(buffer, 0));  // nothing sent yet: the time runs out, no bytes made up
+    ASSERT_EQ(::send(server, "3.5.0", 5, 0), 5);
+    const auto received = connection.receive(buffer, kTcpLimitMs);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*received)), "3.5.0");
+
+    ::closesocket(server);
+    EXPECT_EQ(connection.receive(buffer, kTcpLimitMs), std::optional<size_t>(0));
+    connection.close();
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(connection.sendOnce(request, kTcpLimitMs));
+}
+
+TEST(WindowsTcp, RefusedConnectionLeavesNothingOpen)
+{
+    LocalListener listener;
+    const uint16_t port = listener.port();
+    ASSERT_NE(port, 0);
+    listener.closeListener();
+    TcpConnection connection;
+    EXPECT_FALSE(connection.connect(*platformResolveIpv4("127.0.0.1"), port, kTcpLimitMs));
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(platformResolveIpv4(""));
 }
 
 }  // namespace

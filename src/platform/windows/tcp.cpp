@@ -37,7 +37,9 @@ struct AddressList {
     }
 };
 
-// Waits until the socket is ready for `events` or the time limit passes.
+// Waits until the socket is ready for `events` or the time limit passes. An
+// error or a hang-up counts as ready, so the call that follows sees it. (Older
+// Windows versions leave a refused connect unreported here: the limit ends it.)
 bool waitFor(SOCKET socket, short events, unsigned timeout_ms)
 {
     const uint64_t deadline = platformMonotonicMilliseconds() + timeout_ms;
