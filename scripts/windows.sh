@@ -11,7 +11,7 @@ build=$root/build/windows
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build python3 libgtest-dev)
+packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build pkg-config python3 libgtest-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
