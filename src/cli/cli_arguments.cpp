@@ -51,6 +51,13 @@ CliParse parseCliArguments(int argc, const char* const* argv)
                 return std::nullopt;
             return std::string_view(argv[++i]);
         };
+        if (arg == "--version") {
+            // Asked alone, so that a station can tell which build it runs before anything else.
+            if (argc != 2)
+                return failure("--version takes no command");
+            options.version = true;
+            return CliParse{options, {}};
+        }
         if (arg == "--json") {
             options.json = true;
         } else if (arg == "--all") {
@@ -98,5 +105,6 @@ std::string_view cliUsage()
 {
     return "usage: kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]\n"
            "                  [--all] [--no-backup] COMMAND [ARGUMENT]\n"
-           "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait\n";
+           "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait\n"
+           "       kvprog-cli --version\n";
 }

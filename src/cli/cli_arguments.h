@@ -1,6 +1,7 @@
 // The command line of kvprog-cli, parsed without touching a device:
 //   kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]
 //              [--all] [--no-backup] COMMAND [ARGUMENT]
+//   kvprog-cli --version
 #pragma once
 
 #include <optional>
@@ -23,6 +24,7 @@ struct CliOptions {
     bool noBackup = false;                  // --no-backup (flash)
     std::optional<std::string> stationLog;  // --station-log
     std::optional<int> timeoutSeconds;      // --timeout; none: wait's forever, the others' kCliDefaultTimeout
+    bool version = false;                   // --version: print the version, no command run
 };
 
 struct CliParse {

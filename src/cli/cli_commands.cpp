@@ -1,11 +1,9 @@
 #include "cli/cli_commands.h"
 
 #include <hidapi.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/version.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
 #include "config/cfg_file.h"
@@ -30,6 +29,9 @@
 #include "link/link_state.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/state_folder.h"
+#include "platform/stdio_file.h"
+#include "platform/terminal.h"
 #include "ui/format.h"
 #include "vehicles/vehicle_selection.h"
 #include "vehicles/vehicle_table.h"
@@ -303,10 +305,7 @@ Outcome commandDiff(const Device& device)
 
 std::string backupFolder()
 {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return std::string(state) + "/kvprog/backups";
-    const std::optional<std::string> home = platformHomeFolder();
-    return (home ? *home : std::string(".")) + "/.local/state/kvprog/backups";
+    return platformJoinPath(platformStateFolder(), "backups");
 }
 
 std::string backupName(const Device& device)
@@ -323,9 +322,8 @@ std::optional<Outcome> backUp(const Device& device)
     if (auto problem = readDevice(device, values))
         return *problem;
     const std::string folder = backupFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string path = folder + "/" + backupName(device);
+    platformCreateFolders(folder);  // when it fails, saving says so
+    const std::string path = platformJoinPath(folder, backupName(device));
     if (auto problem = saveCfg(path, shownValues(device, values), variantOf(device)))
         return *problem;
     std::cout << path << "\n";
@@ -357,7 +355,7 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
             return *problem;
     }
     const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
-    const FlashProgress progress = isatty(STDERR_FILENO) ? FlashProgress(showFlashProgress) : FlashProgress();
+    const FlashProgress progress = platformStandardErrorIsTerminal() ? FlashProgress(showFlashProgress) : FlashProgress();
     const FlashResult result = runFlashProcedure(image, start, progress);
     if (!result.ok)
         return failed(std::string(msg(result.message)) + (result.detail.empty() ? "" : " (" + result.detail + ")"));
@@ -393,14 +391,10 @@ const char* operationName(CliCommand command)
     return "";
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // One line appended; the header first when the file is new or empty.
 bool appendStationLog(const std::string& path, const Outcome& outcome)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
+    const StdioFile file = platformOpenStdioFile(path, "ab");
     if (!file)
         return false;
     std::fseek(file.get(), 0, SEEK_END);
@@ -471,6 +465,10 @@ int runCli(int argc, const char* const* argv)
     if (!parsed.options) {
         std::cerr << "kvprog-cli: " << parsed.error << "\n" << cliUsage();
         return kExitUsage;
+    }
+    if (parsed.options->version) {
+        std::cout << "kvprog-cli " << kVersionMajor << "." << kVersionMinor << "." << kVersionPatch << "\n";
+        return kExitOk;
     }
     run() = Run{};
     run().options = *parsed.options;

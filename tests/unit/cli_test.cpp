@@ -41,6 +41,9 @@ TEST(CliArguments, CommandsOptionsAndTheirErrors)
         {{"--timeout", "5s", "wait"}, false},
         {{"--timeout", "86401", "wait"}, false},
         {{"--timeout", "99999999999999999999", "wait"}, false},
+        {{"--version"}, true},
+        {{"--version", "identify"}, false},
+        {{"identify", "--version"}, false},
     };
     for (const Row& row : rows) {
         std::string trace;
@@ -65,6 +68,14 @@ TEST(CliArguments, ValuesAreTakenWhereverTheOptionsStand)
 
     const std::string tooLong(kCliMaxArgumentBytes + 1, 'a');
     EXPECT_FALSE(parse({"read", tooLong.c_str()}).options);
+}
+
+TEST(CliArguments, VersionAloneRunsNoCommand)
+{
+    const CliParse parsed = parse({"--version"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->version);
+    EXPECT_FALSE(parse({"identify"}).options->version);
 }
 
 TEST(CliReport, IdentityJsonWithAndWithoutSerial)

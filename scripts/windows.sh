@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# kvprog-cli for Windows: installs the cross compiler and Wine (Debian's
+# packages), fetches hidapi's source from Debian's archive, cross-compiles
+# kvprog-cli.exe and kvprog-cli-sim.exe into build/windows, then runs the
+# command line's end-to-end tests under Wine against the simulated device, and
+# the platform layer's Windows tests (googletest built from Debian's source).
+# Usage: scripts/windows.sh [--build-only]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/windows
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build pkg-config python3 libgtest-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+updated=0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  updated=1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# hidapi's source as Debian ships it: apt-get source needs the archive's source lists.
+hidapi_parent=$build/hidapi-source
+if ! ls -d "$hidapi_parent"/hidapi-*/windows >/dev/null 2>&1; then
+  if ! apt-get source --print-uris hidapi >/dev/null 2>&1; then
+    sources=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$sources" ]; then
+      # The same archive and suites as the binary packages, for sources.
+      sed -e 's/^Types: deb$/Types: deb-src/' "$sources" | $sudo tee /etc/apt/sources.list.d/kvprog-deb-src.sources >/dev/null
+    else
+      grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' |
+        $sudo tee /etc/apt/sources.list.d/kvprog-deb-src.list >/dev/null
+    fi
+    $sudo apt-get update -qq
+  fi
+  rm -rf "$hidapi_parent"
+  mkdir -p "$hidapi_parent"
+  (cd "$hidapi_parent" && apt-get source -qq hidapi >/dev/null)
+fi
+hidapi_source=$(ls -d "$hidapi_parent"/hidapi-*/ | head -n 1)
+hidapi_source=${hidapi_source%/}
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKV_HIDAPI_SOURCE="$hidapi_source" \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build"
+
+[ "${1:-}" = "--build-only" ] && exit 0
+
+# The Linux build's kvprog-cli-sim reads the reference bytes (CI has just built it).
+linux_cli=$root/build/normal/kvprog-cli-sim
+if [ ! -x "$linux_cli" ]; then
+  bash "$root/scripts/setup.sh"
+  TARGET=kvprog-cli-sim "$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON
+fi
+exec python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli"
