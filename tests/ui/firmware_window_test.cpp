@@ -71,7 +71,8 @@ private:
             return;
         }
         chooserTitles.push_back(gtk_window_get_title(GTK_WINDOW(dialog)));
-        pendingPick_ = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER && !listPicks.empty();
+        pendingPick_ =
+            gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER && !listPicks.empty();
         if (pendingPick_) {
             pendingAnswer_ = listPicks.front();
             listPicks.pop_front();
