@@ -19,7 +19,8 @@ void appendLogEntry(const uint8_t* bytes, size_t count, LogDirection direction);
 
 // Everything logged so far (valid until the next append or clear).
 std::string_view logText();
-// Empties the log (the log file keeps what it has) and tells the listener.
+// Empties the log (the log file keeps what it has) and tells the listener. A
+// line that was open stays open: the next received text goes on without a timestamp.
 void clearLog();
 
 // The clock that stamps new lines; platformLocalTime unless a test fixes the time.

@@ -30,9 +30,10 @@ LogText::LogText()
 
 void LogText::clear()
 {
+    // The line-start state is left alone: a device line that was open goes on
+    // without a new timestamp, as it does in a log file that was not cleared.
     end_ = 0;
     buffer_[0] = '\0';
-    lineStart_ = true;
 }
 
 void LogText::dropOldest()

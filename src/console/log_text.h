@@ -46,7 +46,8 @@ public:
     // stays valid until the next append.
     Appended append(const uint8_t* bytes, size_t count, LogDirection direction, const WallTime& now);
 
-    // Empties the text; the next character starts a line.
+    // Empties the text. A line that was open stays open: what follows it
+    // continues that line without a timestamp.
     void clear();
 
     std::string_view text() const { return {buffer_.get(), end_}; }

@@ -1,6 +1,8 @@
 #include "monitors/diagnostics_values.h"
 
 #include <bit>
+#include <charconv>
+#include <limits>
 
 #include "ui/format.h"
 
@@ -12,6 +14,25 @@ constexpr size_t kVoltageAt = 12;
 constexpr uint8_t kCsqNotKnown = 99;
 constexpr uint8_t kLastGoodHdop = 34;
 constexpr uint8_t kLastBadCsq = 18;
+constexpr int kCoordinateDecimals = 6;  // "%f"
+constexpr int kVoltageDecimals = 2;     // "%3.2f"
+constexpr size_t kVoltageWidth = 3;
+
+// printf's "%<width>.<decimals>f" in the C locale: always a point, whatever
+// LC_NUMERIC the toolkit set from the environment ("12,35" under pl_PL).
+std::string fixedText(float value, int decimals, size_t width = 0)
+{
+    // Sign, every integer digit of the largest float, point, decimals.
+    char text[std::numeric_limits<float>::max_exponent10 + 4 + kCoordinateDecimals];
+    const auto written =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, decimals);
+    if (written.ec != std::errc{})
+        return {};
+    std::string shown(text, written.ptr);
+    if (shown.size() < width)
+        shown.insert(0, width - shown.size(), ' ');
+    return shown;
+}
 
 }  // namespace
 
@@ -57,10 +78,10 @@ std::string diagnosticByteText(uint8_t value)
 
 std::string coordinateText(float value)
 {
-    return formatText("%f", static_cast<double>(value));
+    return fixedText(value, kCoordinateDecimals);
 }
 
 std::string voltageText(float value)
 {
-    return formatText("%3.2f", static_cast<double>(value));
+    return fixedText(value, kVoltageDecimals, kVoltageWidth);
 }

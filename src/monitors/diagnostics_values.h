@@ -34,6 +34,8 @@ bool gsmRegistrationGood(uint8_t value);
 bool gsmCsqGood(uint8_t value);
 bool gpsHdopGood(uint8_t value);
 
+// The shapes of printf's "%d", "%f" and "%3.2f", with a point whatever the
+// locale: the device's numbers read the same on every machine.
 std::string diagnosticByteText(uint8_t value);  // "%d"
 std::string coordinateText(float value);        // "%f"
 std::string voltageText(float value);           // "%3.2f"

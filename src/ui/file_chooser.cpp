@@ -39,9 +39,9 @@ std::optional<std::string> runFileChooser(const FileChooserSetup& setup)
         std::optional<std::string> name = takeText(gtk_file_chooser_get_filename(chooser));
         std::optional<std::string> folder = takeText(gtk_file_chooser_get_current_folder(chooser));
         if (setup.action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
-            // The folder being shown is the one chosen; a selected entry only
-            // when the chooser shows none ("Recently Used").
-            chosen = folder ? folder : name;
+            // The folder selected in the list is the one chosen, not the one
+            // shown around it; with nothing selected GTK gives the one shown.
+            chosen = name ? name : folder;
             folder = chosen;
         } else {
             chosen = name;

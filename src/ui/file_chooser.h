@@ -21,6 +21,7 @@ struct FileChooserSetup {
 
 // Runs the chooser modally. Without a remembered folder it starts at home
 // (GTK's "Recently Used" view would lose a typed name). On accept: the chosen
-// path (for a folder chooser, the folder), and its folder is remembered and
-// saved; none when cancelled.
+// path, and its folder is remembered and saved; none when cancelled. A folder
+// chooser gives the folder selected in its list, or the one it shows when
+// nothing is selected, and remembers that folder itself.
 std::optional<std::string> runFileChooser(const FileChooserSetup& setup);

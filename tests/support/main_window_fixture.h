@@ -5,11 +5,11 @@
 
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "console/log.h"
 #include "app/session.h"
 #include "link/link.h"
 #include "link/link_state.h"
 #include "sim/sim_control.h"
+#include "support/fresh_log.h"
 #include "support/display.h"
 #include "support/ui_helpers.h"
 #include "ui/shared.h"
@@ -25,7 +25,7 @@ protected:
         teardownSession();
         if (!sharedUi().main_window)
             buildMainWindow(nullptr, "");
-        clearLog();
+        startFreshLog();
     }
 
     void TearDown() override { linkClose(); }

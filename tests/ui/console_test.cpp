@@ -70,6 +70,14 @@ void appendText(const std::string& text)
     appendLogEntry(reinterpret_cast<const uint8_t*>(text.data()), text.size(), LogDirection::Received);
 }
 
+// Closes the message box with its "OK", so that the program lets go of it too
+// (destroying the window behind its back leaves a dangling box for the next test).
+void dismissMessageBox()
+{
+    if (GtkWidget* box = messageBoxWindow())
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
+}
+
 class ConsoleTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -78,7 +86,7 @@ protected:
         closeConsole();
         stopLogFile();
         setLogClock([] { return kNow; });
-        clearLog();
+        startFreshLog();
     }
     void TearDown() override
     {
@@ -115,10 +123,9 @@ protected:
     {
         simAddDevice();
         ASSERT_TRUE(connectDevice());
-        if (GtkWidget* box = messageBoxWindow())
-            gtk_widget_destroy(box);
+        dismissMessageBox();
         simClearTraffic();
-        clearLog();
+        startFreshLog();
     }
 
     ScratchFolder folder;
@@ -278,6 +285,23 @@ TEST_F(ConsoleTest, F8ClearsTheLogOnlyInTheConsole)
     EXPECT_EQ(bufferText(logViewBuffer()), "");
 }
 
+TEST_F(ConsoleTest, F8InTheMiddleOfADeviceLineLetsItGoOnWithoutANewTimestamp)
+{
+    connectQuietly();
+    ASSERT_TRUE(startLogFile(folder.file("device.log")));
+    const ConsoleWidgets& w = openedConsole();
+    simQueueTextMessage("AB");
+    ASSERT_TRUE(runPassesUntil([] { return !logText().empty(); }, 5));
+    pressKey(w.window, GDK_F8);
+    EXPECT_EQ(bufferText(logViewBuffer()), "");
+    simQueueTextMessage("X\n");
+    simQueueTextMessage("Y");
+    runPasses(5);
+    EXPECT_EQ(std::string(logText()), "X\r\n" + kReceived + "Y");
+    EXPECT_EQ(bufferText(logViewBuffer()), "X\r\n" + kReceived + "Y");
+    EXPECT_EQ(folder.read("device.log"), kReceived + "ABX\r\n" + kReceived + "Y");
+}
+
 TEST_F(ConsoleTest, DeviceTextReachesTheLogAndTheFileWhileTheConsoleIsClosed)
 {
     connectQuietly();
@@ -384,8 +408,7 @@ TEST_F(ConsoleTest, ALogFileThatCannotBeCreatedIsReported)
     EXPECT_FALSE(logFileOpen());
     EXPECT_EQ(messageText(), "Can not open file!");
     EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(w.log_file))), "Log to file");
-    if (GtkWidget* box = messageBoxWindow())
-        gtk_widget_destroy(box);
+    dismissMessageBox();
 }
 
 TEST_F(ConsoleTest, TheConsoleStaysOpenWhileTheDeviceGoesAndComesBack)

@@ -16,6 +16,7 @@
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "sim/sim_bootloader.h"
+#include "support/case_names.h"
 #include "support/firmware_images.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
@@ -36,6 +37,9 @@ public:
     DialogScript& operator=(const DialogScript&) = delete;
 
     std::deque<std::string> files;    // paths for file choosers, folders for the folder chooser
+    // For the folder chooser, before `files`: a subfolder selected in the list
+    // of its parent, which is shown, and then "Open" pressed.
+    std::deque<std::string> listPicks;
     std::vector<std::string> chooserTitles;
     std::vector<std::string> messages;
     std::string progressTitle;
@@ -49,6 +53,13 @@ private:
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         if (dialog == pending_) {
             // The chooser takes a name in over later iterations: answer once it shows.
+            if (pendingPick_) {
+                if (pickSettled(chooser)) {
+                    pending_ = nullptr;
+                    gtk_button_clicked(GTK_BUTTON(findButton(dialog, "Open")));
+                }
+                return;
+            }
             const bool folderMode = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
             gchar* shown = folderMode ? gtk_file_chooser_get_current_folder(chooser) : gtk_file_chooser_get_filename(chooser);
             const bool settled = shown && pendingAnswer_ == shown;
@@ -60,6 +71,19 @@ private:
             return;
         }
         chooserTitles.push_back(gtk_window_get_title(GTK_WINDOW(dialog)));
+        pendingPick_ =
+            gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER && !listPicks.empty();
+        if (pendingPick_) {
+            pendingAnswer_ = listPicks.front();
+            listPicks.pop_front();
+            gchar* parent = g_path_get_dirname(pendingAnswer_.c_str());
+            pendingParent_ = parent;
+            g_free(parent);
+            gtk_file_chooser_set_current_folder(chooser, pendingParent_.c_str());
+            gtk_file_chooser_select_filename(chooser, pendingAnswer_.c_str());
+            pending_ = dialog;
+            return;
+        }
         if (files.empty()) {
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
             return;
@@ -72,6 +96,17 @@ private:
             gtk_file_chooser_set_filename(chooser, answer.c_str());
         pending_ = dialog;
         pendingAnswer_ = answer;
+    }
+
+    // The subfolder is selected while its parent is the folder shown.
+    bool pickSettled(GtkFileChooser* chooser) const
+    {
+        gchar* selected = gtk_file_chooser_get_filename(chooser);
+        gchar* shown = gtk_file_chooser_get_current_folder(chooser);
+        const bool settled = selected && shown && pendingAnswer_ == selected && pendingParent_ == shown;
+        g_free(selected);
+        g_free(shown);
+        return settled;
     }
 
     static gboolean tick(gpointer data)
@@ -94,6 +129,8 @@ private:
     guint source_ = 0;
     GtkWidget* pending_ = nullptr;
     std::string pendingAnswer_;
+    bool pendingPick_ = false;
+    std::string pendingParent_;
 };
 
 class FirmwareWindow : public MainWindowTest {
@@ -313,5 +350,50 @@ TEST_F(FirmwareWindow, ArmedFolderFlashesANewerImageOnceAfterItHasSettled)
     EXPECT_EQ(simBootloaderPackets().size(), packets);
     EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
 }
+
+}  // namespace
+
+namespace {
+
+// However the user points at a folder, that folder is armed: picked in the
+// list of the folder shown, or shown itself with nothing selected.
+struct FolderPick {
+    const char* name;
+    bool inTheList;
+};
+
+class AutoflashFolderPick : public FirmwareWindow, public testing::WithParamInterface<FolderPick> {};
+
+TEST_P(AutoflashFolderPick, ArmsTheFolderTheUserChose)
+{
+    simAddDevice();
+    ASSERT_TRUE(connectDevice());
+    const std::string series = folder.file("series");
+    ASSERT_TRUE(std::filesystem::create_directory(series));
+    setRememberedFolder(SettingsFolder::Firmware, folder.path());
+    if (GetParam().inTheList)
+        script.listPicks.push_back(series);
+    else
+        script.files.push_back(series);
+    EXPECT_TRUE(pressKey(GDK_F, GDK_CONTROL_MASK | GDK_MOD1_MASK));
+    EXPECT_EQ(script.chooserTitles, std::vector<std::string>{"Wybierz katalog"});
+    EXPECT_TRUE(script.listPicks.empty());
+    EXPECT_EQ(rememberedFolder(SettingsFolder::Firmware), series);
+
+    // Watched is the chosen folder: an image that appears there is flashed.
+    runPasses(5);
+    const Bytes payload = testPayload(12000, 5);
+    folder.write("series/next.bin", asText(imageFile(payload)));
+    setAge(folder.file("series/next.bin"), std::chrono::seconds(4));
+    ASSERT_TRUE(runPassesUntil([&] { return !script.messages.empty(); }, 5));
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
+    EXPECT_EQ(flashBytes(payload.size()), payload);
+    ASSERT_TRUE(connectDevice(80));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choosers, AutoflashFolderPick,
+                         testing::Values(FolderPick{"selected in the list of its parent", true},
+                                         FolderPick{"shown with nothing selected", false}),
+                         [](const testing::TestParamInfo<FolderPick>& info) { return caseName(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "monitors/signal_monitor.h"
 #include "sim/sim_monitors.h"
 #include "support/case_names.h"
+#include "support/comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "ui/dialogs.h"
 
@@ -202,6 +203,22 @@ TEST_F(MonitorsTest, DiagnosticsKeepTheirValuesThroughOtherAndShortFrames)
     EXPECT_EQ(modifiedBase(rows[1].second), kGreen);
     // It sends nothing of its own.
     EXPECT_TRUE(commandsWithCode(kSignalRequest).empty());
+}
+
+// The toolkit takes LC_NUMERIC from a Polish or German environment; the
+// device's numbers keep their point whatever the UI language.
+TEST_F(MonitorsTest, DiagnosticsShowAPointUnderACommaLocale)
+{
+    const CommaNumericLocale comma;
+    connect();
+    press("Diagnostics");
+    simSetDiagnostics({1, 25, 7, 21.0122f, -3.5f, 12.345f});
+    simSendDiagnosticsEvery(1);
+    const auto rows = diagnosticsRows();
+    ASSERT_TRUE(runPassesUntil([&] { return entryText(rows[1].second) == "25"; }, 10));
+    EXPECT_EQ(entryText(rows[3].second), "21.012199");
+    EXPECT_EQ(entryText(rows[4].second), "-3.500000");
+    EXPECT_EQ(entryText(rows[5].second), "12.35");
 }
 
 TEST(SimDiagnostics, FloatsGoOutLittleEndian)

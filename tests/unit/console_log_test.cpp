@@ -7,6 +7,8 @@
 
 #include "console/log.h"
 #include "console/log_text.h"
+#include "support/case_names.h"
+#include "support/fresh_log.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -62,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kReceivedStamp + "a\r\n" + kReceivedStamp + "bc\r\n"},
         FormatCase{"TopBitCleared", {{"\xC1\xB0", R}}, kReceivedStamp + "A0"},
         FormatCase{"ZeroEndsTheEntry", {{std::string("ab\0cd", 5), R}}, kReceivedStamp + "ab"},
+        // Bytes with the top bit set act as the control character they hold in their low seven bits.
+        FormatCase{"Byte80EndsTheEntryLikeAZero", {{"ab\x80" "cd", R}}, kReceivedStamp + "ab"},
+        FormatCase{"Byte8ABreaksTheLineLikeALineFeed", {{"a\x8A" "b", R}},
+                   kReceivedStamp + "a\r\n" + kReceivedStamp + "b"},
+        FormatCase{"Byte8DIsDroppedLikeACarriageReturn", {{"a\x8D" "b\n", R}}, kReceivedStamp + "ab\r\n"},
         // A request stands on a line of its own after a blank line; its reply follows.
         FormatCase{"RequestAndReply", {{"\\x10 abc\n", S}, {"01 - 10 - \"?\"\n", R}},
                    "\n" + kSentStamp + "\\x10 abc\r\n" + kReceivedStamp + "01 - 10 - \"?\"\r\n"},
@@ -94,6 +101,33 @@ TEST(LogRoom, DropsTheOldest50000BytesOnlyWhen2047OrFewerAreFree)
     }
 }
 
+// The same rule with its figures written out, so that a changed constant shows.
+struct DropCase {
+    const char* name;
+    size_t freeBefore;
+    size_t dropped;
+};
+
+class LogDropRule : public testing::TestWithParam<DropCase> {};
+
+TEST_P(LogDropRule, TheOldest50000BytesOf200000GiveWayWhen2047OrFewerAreFree)
+{
+    LogText log;
+    EXPECT_EQ(log.freeBytes(), 200000u);
+    fillUntilFree(log, GetParam().freeBefore);
+    const std::string before(log.text());
+    EXPECT_EQ(before.size() + GetParam().freeBefore, 200000u);
+    const LogText::Appended appended = append(log, "y");
+    EXPECT_EQ(appended.dropped, GetParam().dropped != 0);
+    EXPECT_EQ(std::string(log.text()), before.substr(GetParam().dropped) + "y");
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, LogDropRule,
+                         testing::Values(DropCase{"2048 bytes free: nothing dropped", 2048, 0},
+                                         DropCase{"2047 bytes free: 50000 dropped", 2047, 50000},
+                                         DropCase{"2046 bytes free: 50000 dropped", 2046, 50000}),
+                         [](const testing::TestParamInfo<DropCase>& info) { return caseName(info.param.name); });
+
 TEST(LogRoom, AnEntryLargerThanTheFreeRoomNeverRunsPastTheEnd)
 {
     // Line feeds only: every one gains a CR and starts a line with its timestamp.
@@ -115,6 +149,40 @@ TEST(LogRoom, TheLongestEntryIsTakenWholeAndNoMore)
     EXPECT_EQ(std::string(log.text()), kReceivedStamp + longest);
 }
 
+// Clearing empties the text only: where the line stood is kept.
+struct ClearCase {
+    const char* name;
+    std::vector<std::pair<std::string, LogDirection>> before;
+    std::vector<std::pair<std::string, LogDirection>> after;
+    std::string expected;
+};
+
+class LogClear : public testing::TestWithParam<ClearCase> {};
+
+TEST_P(LogClear, EmptiesTheTextAndKeepsWhereTheLineStood)
+{
+    LogText log;
+    for (const auto& [bytes, direction] : GetParam().before)
+        append(log, bytes, direction);
+    log.clear();
+    EXPECT_TRUE(log.text().empty());
+    EXPECT_EQ(log.freeBytes(), kLogCapacity);
+    for (const auto& [bytes, direction] : GetParam().after)
+        append(log, bytes, direction);
+    EXPECT_EQ(std::string(log.text()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogClear,
+    testing::Values(ClearCase{"an open device line goes on without a timestamp", {{"AB", R}}, {{"X\n", R}, {"Y", R}},
+                              "X\r\n" + kReceivedStamp + "Y"},
+                    ClearCase{"after a whole line the next one has its timestamp", {{"AB\n", R}}, {{"X", R}},
+                              kReceivedStamp + "X"},
+                    ClearCase{"a request still starts a line of its own", {{"AB", R}}, {{"\\x01 \n", S}},
+                              "\n" + kSentStamp + "\\x01 \r\n"},
+                    ClearCase{"a fresh log starts with a timestamp", {}, {{"X", R}}, kReceivedStamp + "X"}),
+    [](const testing::TestParamInfo<ClearCase>& info) { return caseName(info.param.name); });
+
 // The process-wide log: its clock, file and listener.
 class ProgramLog : public testing::Test {
 protected:
@@ -122,7 +190,7 @@ protected:
     {
         setLogClock([] { return kNow; });
         stopLogFile();
-        clearLog();
+        startFreshLog();
         setLogListener(nullptr);
         updates.clear();
     }
@@ -159,6 +227,17 @@ TEST_F(ProgramLog, LoggingToAFileStartsWithEverythingLoggedSoFar)
     add("stopped\n");
     EXPECT_EQ(folder.read("kv.log"), expected + kReceivedStamp + "cleared\r\n");
     EXPECT_FALSE(logFileOpen());
+}
+
+TEST_F(ProgramLog, ClearingInTheMiddleOfADeviceLineKeepsTheFileLineWhole)
+{
+    ASSERT_TRUE(startLogFile(folder.file("kv.log")));
+    add("AB");
+    clearLog();
+    add("X\n");
+    add("Y");
+    EXPECT_EQ(std::string(logText()), "X\r\n" + kReceivedStamp + "Y");
+    EXPECT_EQ(folder.read("kv.log"), kReceivedStamp + "ABX\r\n" + kReceivedStamp + "Y");
 }
 
 TEST_F(ProgramLog, AnExistingFileIsReplacedAndAnImpossibleOneRefused)

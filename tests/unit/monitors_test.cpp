@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +15,8 @@
 #include "monitors/alarm_memory.h"
 #include "monitors/diagnostics_values.h"
 #include "monitors/signal_table.h"
+#include "support/case_names.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -181,6 +185,40 @@ TEST(DiagnosticText, PrintfFormats)
     EXPECT_EQ(diagnosticByteText(0), "0");
     EXPECT_EQ(diagnosticByteText(255), "255");
 }
+
+// The device's numbers read the same under a locale whose decimal point is a
+// comma (the toolkit sets LC_NUMERIC from the environment at start).
+struct LocaleTextCase {
+    const char* name;
+    float value;
+    const char* voltage;
+    const char* coordinate;
+};
+
+class DiagnosticTextUnderACommaLocale : public testing::TestWithParam<LocaleTextCase> {};
+
+TEST_P(DiagnosticTextUnderACommaLocale, KeepsThePointAndThePrintfShape)
+{
+    const CommaNumericLocale comma;
+    if (!CommaNumericLocale::commaInForce())
+        std::cout << "note: no locale with a decimal comma could be set; the texts are checked as they are\n";
+    EXPECT_EQ(voltageText(GetParam().value), GetParam().voltage);
+    EXPECT_EQ(coordinateText(GetParam().value), GetParam().coordinate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DiagnosticTextUnderACommaLocale,
+    testing::Values(
+        LocaleTextCase{"supply voltage rounded up", 12.345f, "12.35", "12.345000"},
+        LocaleTextCase{"negative coordinate", -3.5f, "-3.50", "-3.500000"},
+        LocaleTextCase{"zero", 0.0f, "0.00", "0.000000"},
+        LocaleTextCase{"float noise shown as printf shows it", 123.456f, "123.46", "123.456001"},
+        LocaleTextCase{"largest float written out whole", std::numeric_limits<float>::max(),
+                       "340282346638528859811704183484516925440.00",
+                       "340282346638528859811704183484516925440.000000"},
+        LocaleTextCase{"not a number", std::numeric_limits<float>::quiet_NaN(), "nan", "nan"},
+        LocaleTextCase{"negative infinity", -std::numeric_limits<float>::infinity(), "-inf", "-inf"}),
+    [](const testing::TestParamInfo<LocaleTextCase>& info) { return caseName(info.param.name); });
 
 // ---- alarm memory ----
 
