@@ -107,7 +107,10 @@ void onChangeNameClicked()
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
-    const std::string name = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
+    const std::string typed = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
+    // An entry the user left alone may show replacement characters for bytes
+    // that were not UTF-8: the module gets its own name back, not those.
+    const std::string name = typed == m.name_shown ? m.name_received : typed;
     switch (checkModuleName(name, m.name_limit)) {
     case NameCheck::Empty:
         showMessage(msg(NameCannotBeEmpty));
@@ -119,8 +122,12 @@ void onChangeNameClicked()
         break;
     }
     ModuleWork work;
-    if (!setModuleName(name))
+    if (!setModuleName(name)) {
         closeModuleWindow();
+        return;
+    }
+    m.name_received = name;
+    m.name_shown = typed;
 }
 
 void onDefaultNameClicked()
@@ -137,6 +144,5 @@ void onDefaultNameClicked()
         closeModuleWindow();
         return;
     }
-    if (GtkWidget* entry = moduleWindow().widgets.name_entry)
-        gtk_entry_set_text(GTK_ENTRY(entry), name->c_str());
+    showModuleName(*name);
 }

@@ -274,8 +274,8 @@ bool fillWindow(const std::string& version)
         return false;
     const OnewireId& onewire = onewireId();
     gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
-                       formatText(msg(BleRadioModuleInfo), version.c_str(), mac.c_str(), id.c_str(), onewire[0],
-                                  onewire[1], onewire[2], onewire[3])
+                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(mac).c_str(),
+                                  validUtf8(id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
                            .c_str());
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())
@@ -383,7 +383,7 @@ bool refreshDeviceList()
         name = readModuleName(kListReplyMs, true);
     ok = ok && name && isOpen();
     if (ok) {
-        gtk_entry_set_text(GTK_ENTRY(m.widgets.name_entry), name->c_str());
+        showModuleName(*name);
         m.filled_rows = 0;
         // A row that cannot be read in three tries stays as it was.
         for (int row = 0; row < rowsToFill(m.device_count) && isOpen(); ++row) {
@@ -411,7 +411,7 @@ bool fetchDeviceRow(int row)
     m.types[row] = record->type;
     m.button_counts[row] = buttonCount(record->type);
     ModuleRowWidgets& w = rowWidgets(row);
-    gtk_button_set_label(GTK_BUTTON(w.name_button), record->name.c_str());
+    gtk_button_set_label(GTK_BUTTON(w.name_button), validUtf8(record->name).c_str());
     // The name stays readable black although the button never takes a click;
     // setting the label makes a new child, so it is coloured each time.
     gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
@@ -486,6 +486,15 @@ void blankRowsFromCount()
     }
 }
 
+void showModuleName(const std::string& received)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.name_received = received;
+    m.name_shown = validUtf8(received);
+    if (GtkWidget* entry = m.widgets.name_entry)
+        gtk_entry_set_text(GTK_ENTRY(entry), m.name_shown.c_str());
+}
+
 void openModuleWindow()
 {
     if (isOpen()) {
@@ -502,6 +511,8 @@ void openModuleWindow()
         m.registering = false;
         m.device_count = 0;
         m.filled_rows = 0;
+        m.name_received.clear();
+        m.name_shown.clear();
         buildWindow();
         sessionWindowOpened(SessionWindow::ModuleWindow, moduleWindowTick, closeModuleWindow);
         if (fillWindow(version)) {

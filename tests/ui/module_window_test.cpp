@@ -8,7 +8,9 @@
 #include "radio/module_window.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
+#include "support/case_names.h"
 #include "support/radio_fixture.h"
+#include "support/toolkit_warnings.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ std::string text(GtkWidget* label)
 {
     return labelText(label);
 }
+
+const std::string kReplaced = "\xEF\xBF\xBD";  // U+FFFD
 
 class ModuleWindow : public RadioWindowTest {
 protected:
@@ -551,6 +555,70 @@ TEST_F(ModuleWindow, ResetModuleReopensTheWindow)
     EXPECT_EQ(resets, 5);
     ASSERT_TRUE(runPassesUntil([] { return moduleWindowOpen(); }, 10));
     EXPECT_EQ(rowName(0), "Pixel 7");
+}
+
+// Text from the module that is not UTF-8 is shown with its bad bytes replaced,
+// and the toolkit never sees it raw.
+TEST_F(ModuleWindow, TextThatIsNotUtf8IsShownReplacedWithoutToolkitWarnings)
+{
+    simSetModuleVersion("2.\xFF");
+    simBleSetMacAndId("C47F\xC0\xAF", "0B5E\x80");
+    simBleSetModuleName("Gar\xE9ge");
+    simBleSetDevices({{0, 3, "T\xE9l\xE9"}, {2, 1, "Pixel 7"}});
+    ToolkitWarnings warnings;
+    open();
+    runPasses(16);
+    EXPECT_EQ(warnings.caught(), std::vector<std::string>{});
+    EXPECT_EQ(text(w().info_label), "BLE radio module v.2." + kReplaced + ", MAC C47F" + kReplaced + kReplaced +
+                                        ", ID 0B5E" + kReplaced + ", onewire ID A1913C5E");
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), "Gar" + kReplaced + "ge");
+    EXPECT_EQ(rowName(0), "T" + kReplaced + "l" + kReplaced);
+    EXPECT_EQ(rowName(1), "Pixel 7");
+}
+
+// "Change" on a module name that is not UTF-8: the module gets back its own
+// bytes unless the user edited the entry.
+struct ReceivedNameCase {
+    const char* what;
+    const char* typed;  // nullptr: the entry is left as shown
+    std::string line;   // the SetName line sent
+};
+
+class ModuleReceivedName : public ModuleWindow, public testing::WithParamInterface<ReceivedNameCase> {};
+
+TEST_P(ModuleReceivedName, ChangeSendsTheModulesBytesUnlessEdited)
+{
+    const ReceivedNameCase& c = GetParam();
+    simBleSetModuleName("Gar\xE9ge  ");
+    open();
+    if (c.typed)
+        gtk_entry_set_text(GTK_ENTRY(w().name_entry), c.typed);
+    click(w().change_button);
+    EXPECT_EQ(messageText(), "");
+    EXPECT_EQ(linesOf("09"), std::vector<std::string>{c.line});
+    EXPECT_EQ(simBleModuleName(), c.line.substr(4));
+    EXPECT_TRUE(moduleWindowOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleReceivedName,
+    testing::Values(ReceivedNameCase{"left as shown", nullptr, "0906Gar\xE9ge"},
+                    ReceivedNameCase{"edited", "Gar\xC3\xA9ge", "0907Gar\xC3\xA9ge"},
+                    ReceivedNameCase{"replaced by plain text", "Garage", "0906Garage"}),
+    [](const testing::TestParamInfo<ReceivedNameCase>& info) { return caseName(info.param.what); });
+
+TEST_F(ModuleWindow, DefaultNameThatIsNotUtf8IsShownReplacedAndSentBackAsReceived)
+{
+    simBleSetDefaultName("N\xFF ");
+    open();
+    ToolkitWarnings warnings;
+    click(w().default_button);
+    runPasses(1);
+    EXPECT_EQ(warnings.caught(), std::vector<std::string>{});
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), "N" + kReplaced + " ");
+    simClearTraffic();
+    click(w().change_button);
+    EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0903N\xFF "});
 }
 
 }  // namespace
