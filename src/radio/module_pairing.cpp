@@ -17,9 +17,12 @@ void endRegistration()
     gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(RegisterRemote));
 }
 
-// Re-reads the list after a change; rows past the new count go blank.
-bool refreshAfterRemoval()
+// Re-reads the list after a removal; rows past the new count go blank. The
+// devices behind the removed one moved up a row, so from `firstMoved` on no
+// row keeps the battery and signal of the device that was there before.
+bool refreshAfterRemoval(int firstMoved)
 {
+    blankActivityFrom(firstMoved);
     if (!refreshDeviceList())
         return false;
     blankRowsFromCount();
@@ -36,7 +39,7 @@ void remove(bool all, int row)
 {
     ModuleWork work;
     const bool sent = all ? removeAllDevices() : removeDevice(row);
-    if (!sent || !moduleWindowOpen() || !refreshAfterRemoval())
+    if (!sent || !moduleWindowOpen() || !refreshAfterRemoval(all ? 0 : row))
         closeModuleWindow();
 }
 

@@ -474,15 +474,25 @@ void blankRowsFromCount()
         destroyButtonIcons(row);
         gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
         gtk_widget_show(w.spacer);
-        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
         gtk_widget_hide(w.erase_button);
         gtk_widget_hide(w.name_button);
         gtk_widget_show(w.name_placeholder);
         gtk_widget_show(w.erase_placeholder);
         fillSlot(w.type_slot, newIconPlaceholder(kIconSize, kIconSize));
+        m.filled_rows &= ~(1u << row);
+    }
+    blankActivityFrom(rowsToFill(m.device_count));
+}
+
+void blankActivityFrom(int first)
+{
+    if (!isOpen())
+        return;
+    for (int row = first < 0 ? 0 : first; row < kDeviceRows; ++row) {
+        ModuleRowWidgets& w = rowWidgets(row);
+        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
         fillSlot(w.signal_slot, newIconPlaceholder(kSignalWidth, kIconSize));
         gtk_label_set_text(GTK_LABEL(w.signal_label), "");
-        m.filled_rows &= ~(1u << row);
     }
 }
 
@@ -518,6 +528,12 @@ void openModuleWindow()
         if (fillWindow(version)) {
             busyEnd();
             m.registering = false;
+            return;
+        }
+        // Closed meanwhile by the user (its close routine resumed the radio):
+        // a cancel, not a module failure.
+        if (!isOpen()) {
+            busyEnd();
             return;
         }
         closeModuleWindow();

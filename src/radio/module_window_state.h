@@ -35,6 +35,9 @@ bool fetchDeviceRow(int row);
 void drawButtonIcons(int row, int pressed, int alternate);
 // Rows from the device count on go back to blank.
 void blankRowsFromCount();
+// Rows from `row` on lose their battery, signal and RSSI: after a removal they
+// hold other devices, whose values are not known until they report.
+void blankActivityFrom(int row);
 // Puts the module's name into the name entry.
 void showModuleName(const std::string& received);
 void updateJokerWarning();

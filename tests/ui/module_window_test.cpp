@@ -80,6 +80,64 @@ std::string text(GtkWidget* label)
     return labelText(label);
 }
 
+// Closes the module window by its frame, as a user would, at the first event
+// pump after its status label reads `status` while it is opening.
+class CloseWhenStatusReads {
+public:
+    explicit CloseWhenStatusReads(std::string status)
+        : status_(std::move(status)),
+          signal_(g_signal_lookup("show", GTK_TYPE_WIDGET)),
+          hook_(g_signal_add_emission_hook(signal_, 0, onShow, this, nullptr))
+    {
+    }
+    ~CloseWhenStatusReads()
+    {
+        if (hook_)
+            g_signal_remove_emission_hook(signal_, hook_);
+        if (label_) {
+            g_signal_handlers_disconnect_matched(label_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            g_object_remove_weak_pointer(G_OBJECT(label_), reinterpret_cast<gpointer*>(&label_));
+        }
+    }
+    CloseWhenStatusReads(const CloseWhenStatusReads&) = delete;
+    CloseWhenStatusReads& operator=(const CloseWhenStatusReads&) = delete;
+
+private:
+    static gboolean onShow(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
+    {
+        auto* self = static_cast<CloseWhenStatusReads*>(data);
+        if (g_value_get_object(&params[0]) != G_OBJECT(moduleWindowWidgets().window))
+            return TRUE;
+        self->label_ = moduleWindowWidgets().status_label;
+        g_object_add_weak_pointer(G_OBJECT(self->label_), reinterpret_cast<gpointer*>(&self->label_));
+        g_signal_connect(self->label_, "notify::label", G_CALLBACK(onStatus), self);
+        self->hook_ = 0;
+        return FALSE;  // the hook goes
+    }
+
+    static void onStatus(GObject* label, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CloseWhenStatusReads*>(data);
+        if (!self->queued_ && labelText(GTK_WIDGET(label)) == self->status_) {
+            self->queued_ = true;
+            g_idle_add(closeNow, nullptr);
+        }
+    }
+
+    static gboolean closeNow(gpointer)
+    {
+        if (GtkWidget* window = moduleWindowWidgets().window)
+            closeByFrame(window);
+        return FALSE;
+    }
+
+    std::string status_;
+    guint signal_;
+    gulong hook_;
+    GtkWidget* label_ = nullptr;
+    bool queued_ = false;
+};
+
 const std::string kReplaced = "\xEF\xBF\xBD";  // U+FFFD
 
 class ModuleWindow : public RadioWindowTest {
@@ -620,5 +678,75 @@ TEST_F(ModuleWindow, DefaultNameThatIsNotUtf8IsShownReplacedAndSentBackAsReceive
     click(w().change_button);
     EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0903N\xFF "});
 }
+
+// Closing the window while it is still opening is the user's cancel: no
+// error message, and the radio resumed once, by the close routine.
+struct CancelCase {
+    const char* what;
+    const char* status;  // what the window shows when it is closed
+};
+
+class ModuleOpeningCancel : public ModuleWindow, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ModuleOpeningCancel, NoErrorAndTheRadioResumedOnce)
+{
+    const CancelCase& c = GetParam();
+    {
+        CloseWhenStatusReads closer(c.status);
+        pressModuleButton();
+    }
+    EXPECT_FALSE(moduleWindowOpen());
+    EXPECT_EQ(messageText(), "");
+    expectRadioResumed();
+    int resumes = 0;
+    for (const std::vector<uint8_t>& mode : sent(0x85))
+        resumes += mode == std::vector<uint8_t>{0x01};
+    EXPECT_EQ(resumes, 1);
+    runPasses(8);
+    EXPECT_FALSE(moduleWindowOpen());
+    EXPECT_EQ(messageText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleOpeningCancel,
+                         testing::Values(CancelCase{"while reading the module", "Fetching BLE module configuration."},
+                                         CancelCase{"while reading the device list", "Fetching device list."}),
+                         [](const testing::TestParamInfo<CancelCase>& info) { return caseName(info.param.what); });
+
+// After a removal every row shows only its own device's battery, signal and
+// RSSI: the rows that moved up are blank until their devices report.
+struct RemovalCase {
+    const char* what;
+    int pressedRow;
+    int removedRow;
+    std::vector<std::string> batteries;  // rows 0..3 afterwards
+};
+
+class ModuleRemovalActivity : public ModuleWindow, public testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(ModuleRemovalActivity, MovedRowsShowNoOtherDevicesValues)
+{
+    const RemovalCase& c = GetParam();
+    open();
+    simBleQueueActivity({0x01, 0, c.pressedRow, 1500, 40});
+    ASSERT_TRUE(runPassesUntil([&c] { return !slotIcon(w().rows[c.pressedRow].battery_slot).empty(); }, 16));
+    answerQuestion(true);
+    click(w().rows[c.removedRow].erase_button);
+    ASSERT_TRUE(moduleWindowOpen());
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const bool kept = !c.batteries[static_cast<size_t>(row)].empty();
+        EXPECT_EQ(slotIcon(w().rows[row].battery_slot), c.batteries[static_cast<size_t>(row)]);
+        EXPECT_EQ(slotIcon(w().rows[row].signal_slot), kept ? "Signal2" : "");
+        EXPECT_EQ(text(w().rows[row].signal_label), kept ? "40" : "");
+    }
+    EXPECT_TRUE(rowBlank(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleRemovalActivity,
+    testing::Values(RemovalCase{"pressed device removed", 3, 3, {"", "", "", ""}},
+                    RemovalCase{"device above the pressed one removed", 3, 1, {"", "", "", ""}},
+                    RemovalCase{"device below the pressed one removed", 1, 3, {"", "Battery2", "", ""}}),
+    [](const testing::TestParamInfo<RemovalCase>& info) { return caseName(info.param.what); });
 
 }  // namespace
