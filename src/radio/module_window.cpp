@@ -89,10 +89,15 @@ void pack(GtkWidget* box, GtkWidget* widget)
     gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
 }
 
+// A style change redraws the button: made only when the colour changes.
 void setNameHighlight(int row, bool on)
 {
-    if (GtkWidget* button = rowWidgets(row).name_button)
-        gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+    bool& shown = moduleWindow().highlighted[row];
+    GtkWidget* button = rowWidgets(row).name_button;
+    if (!button || shown == on)
+        return;
+    gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+    shown = on;
 }
 
 void destroyButtonIcons(int row)
@@ -171,6 +176,8 @@ GtkWidget* buildRow(GtkWidget* column, int row)
 void buildWindow()
 {
     ModuleWindowWidgets& w = moduleWindow().widgets;
+    for (bool& on : moduleWindow().highlighted)
+        on = false;  // new name buttons have the default background
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w.window), msg(BleRadioModule));
     gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
@@ -438,14 +445,11 @@ void drawButtonIcons(int row, int pressed, int alternate)
             return;
     }
     ModuleRowWidgets& w = rowWidgets(row);
-    destroyButtonIcons(row);
     const int count = m.button_counts[row];
-    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
-    const int spare = kButtonsWidth - kIconSize * count;
-    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
-    gtk_widget_set_visible(w.spacer, spare > 0);
+    BleIcon wanted[kMaxButtons] = {};
     for (int button = 0; button < count; ++button) {
         const ButtonView view = buttonView(button, pressed, alternate);
+        wanted[button] = buttonIcon(m.types[row], button, view.state);
         switch (view.note) {
         case PressNote::Untouched:
             break;
@@ -459,8 +463,25 @@ void drawButtonIcons(int row, int pressed, int alternate)
             setModuleStatus(msg(CentralLockClosing));
             break;
         }
-        GtkWidget* icon = newIconImage(buttonIcon(m.types[row], button, view.state));
+    }
+    // Every activity report draws every row: a row already showing these
+    // icons is left alone rather than rebuilt and redrawn.
+    bool same = true;
+    for (int button = 0; button < kMaxButtons && same; ++button) {
+        const bool shown = w.buttons[button] != nullptr;
+        same = shown == (button < count) && (!shown || m.button_icons[row][button] == wanted[button]);
+    }
+    if (same)
+        return;
+    destroyButtonIcons(row);
+    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
+    const int spare = kButtonsWidth - kIconSize * count;
+    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
+    gtk_widget_set_visible(w.spacer, spare > 0);
+    for (int button = 0; button < count; ++button) {
+        GtkWidget* icon = newIconImage(wanted[button]);
         w.buttons[button] = icon;
+        m.button_icons[row][button] = wanted[button];
         gtk_widget_show(icon);
         pack(w.icon_box, icon);
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "radio/icons/ble_icons.h"
 #include "radio/module_window.h"
 
 struct ModuleWindowState {
@@ -17,6 +18,10 @@ struct ModuleWindowState {
     unsigned refresh_counter = 0;  // never reset: the polling rhythm runs on across openings
     int types[kDeviceRows] = {};
     int button_counts[kDeviceRows] = {};
+    // What the rows show, so that a report that changes nothing redraws
+    // nothing: the icon in each filled button slot, and the green name buttons.
+    BleIcon button_icons[kDeviceRows][kMaxButtons] = {};
+    bool highlighted[kDeviceRows] = {};
     // The module's name as it sent it, and as the name entry shows it (valid
     // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
     std::string name_received;

@@ -138,6 +138,50 @@ private:
     bool queued_ = false;
 };
 
+// Counts the emissions of a signal on some widgets while it lives; a widget
+// that goes meanwhile is let go of.
+class SignalCount {
+public:
+    SignalCount(const std::vector<GtkWidget*>& widgets, const char* signal) : widgets_(widgets)
+    {
+        for (GtkWidget*& widget : widgets_) {
+            g_signal_connect_swapped(widget, signal, G_CALLBACK(+[](gpointer count) { ++*static_cast<int*>(count); }),
+                                     &count_);
+            g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+        }
+    }
+    ~SignalCount()
+    {
+        for (GtkWidget*& widget : widgets_) {
+            if (!widget)
+                continue;
+            g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &count_);
+            g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+        }
+    }
+    SignalCount(const SignalCount&) = delete;
+    SignalCount& operator=(const SignalCount&) = delete;
+
+    int count() const { return count_; }
+
+private:
+    std::vector<GtkWidget*> widgets_;  // never resized: GLib holds the addresses of its elements
+    int count_ = 0;
+};
+
+// The button icon widgets of some rows.
+std::vector<GtkWidget*> iconWidgets(int firstRow, int endRow)
+{
+    std::vector<GtkWidget*> icons;
+    for (int row = firstRow; row < endRow; ++row) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w().rows[row].icon_box));
+        for (GList* child = children; child; child = child->next)
+            icons.push_back(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return icons;
+}
+
 const std::string kReplaced = "\xEF\xBF\xBD";  // U+FFFD
 
 class ModuleWindow : public RadioWindowTest {
@@ -748,5 +792,29 @@ INSTANTIATE_TEST_SUITE_P(
                     RemovalCase{"device above the pressed one removed", 3, 1, {"", "", "", ""}},
                     RemovalCase{"device below the pressed one removed", 1, 3, {"", "Battery2", "", ""}}),
     [](const testing::TestParamInfo<RemovalCase>& info) { return caseName(info.param.what); });
+
+// The periodic status and activity reports redraw only what they change.
+TEST_F(ModuleWindow, ReportsThatChangeNothingRedrawNothing)
+{
+    open();
+    std::vector<GtkWidget*> nameButtons;
+    for (const ModuleRowWidgets& row : w().rows)
+        nameButtons.push_back(row.name_button);
+    {
+        SignalCount destroyed(iconWidgets(0, 10), "destroy");
+        SignalCount restyled(nameButtons, "style-set");
+        runPasses(8 * 3);  // three status and three activity reports, nothing pressed, no status bit
+        EXPECT_EQ(destroyed.count(), 0);
+        EXPECT_EQ(restyled.count(), 0);
+        EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0"}));
+    }
+    // A press redraws its row alone; the row goes back to idle at the next report.
+    SignalCount destroyed(iconWidgets(0, 3), "destroy");
+    simBleQueueActivity({0x02, 0, 3, 1500, 40});
+    ASSERT_TRUE(runPassesUntil([] { return buttonIcons(3) == std::vector<std::string>{"Unlock0", "Lock1"}; }, 16));
+    ASSERT_TRUE(runPassesUntil([] { return buttonIcons(3) == std::vector<std::string>{"Unlock0", "Lock0"}; }, 16));
+    EXPECT_EQ(destroyed.count(), 0);
+    EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0"}));
+}
 
 }  // namespace
