@@ -144,6 +144,12 @@ void simBleSetCapacity(int capacity, int device) { devicesOf(device).capacity = 
 void simBleSetNameLimit(int limit, int device) { devicesOf(device).nameLimit = limit; }
 void simBleSetModuleName(const std::string& name, int device) { devicesOf(device).name = name; }
 std::string simBleModuleName(int device) { return devicesOf(device).name; }
+void simBleSetDefaultName(const std::string& name, int device) { devicesOf(device).defaultName = name; }
+void simBleSetMacAndId(const std::string& mac, const std::string& moduleId, int device)
+{
+    devicesOf(device).mac = mac;
+    devicesOf(device).moduleId = moduleId;
+}
 void simBleSetRegistrationPolls(int polls, int device) { devicesOf(device).registrationPolls = polls; }
 void simBleSetNextRegistered(const SimBleDevice& paired, int device) { devicesOf(device).nextRegistered = paired; }
 bool simBleRegistering(int device) { return devicesOf(device).registering; }

@@ -56,6 +56,10 @@ void simBleSetCapacity(int capacity, int device = 0);
 void simBleSetNameLimit(int limit, int device = 0);
 void simBleSetModuleName(const std::string& name, int device = 0);
 std::string simBleModuleName(int device = 0);
+// The name SetName "00" gives the module.
+void simBleSetDefaultName(const std::string& name, int device = 0);
+// The texts GetMac and GetId answer with, sent as they are.
+void simBleSetMacAndId(const std::string& mac, const std::string& moduleId, int device = 0);
 // Summary polls during a registration before it ends and pairs the next device; 0 = never.
 void simBleSetRegistrationPolls(int polls, int device = 0);
 void simBleSetNextRegistered(const SimBleDevice& paired, int device = 0);

@@ -17,9 +17,12 @@ void endRegistration()
     gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(RegisterRemote));
 }
 
-// Re-reads the list after a change; rows past the new count go blank.
-bool refreshAfterRemoval()
+// Re-reads the list after a removal; rows past the new count go blank. The
+// devices behind the removed one moved up a row, so from `firstMoved` on no
+// row keeps the battery and signal of the device that was there before.
+bool refreshAfterRemoval(int firstMoved)
 {
+    blankActivityFrom(firstMoved);
     if (!refreshDeviceList())
         return false;
     blankRowsFromCount();
@@ -36,7 +39,7 @@ void remove(bool all, int row)
 {
     ModuleWork work;
     const bool sent = all ? removeAllDevices() : removeDevice(row);
-    if (!sent || !moduleWindowOpen() || !refreshAfterRemoval())
+    if (!sent || !moduleWindowOpen() || !refreshAfterRemoval(all ? 0 : row))
         closeModuleWindow();
 }
 
@@ -107,7 +110,10 @@ void onChangeNameClicked()
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
-    const std::string name = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
+    const std::string typed = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
+    // An entry the user left alone may show replacement characters for bytes
+    // that were not UTF-8: the module gets its own name back, not those.
+    const std::string name = typed == m.name_shown ? m.name_received : typed;
     switch (checkModuleName(name, m.name_limit)) {
     case NameCheck::Empty:
         showMessage(msg(NameCannotBeEmpty));
@@ -119,8 +125,12 @@ void onChangeNameClicked()
         break;
     }
     ModuleWork work;
-    if (!setModuleName(name))
+    if (!setModuleName(name)) {
         closeModuleWindow();
+        return;
+    }
+    m.name_received = name;
+    m.name_shown = typed;
 }
 
 void onDefaultNameClicked()
@@ -137,6 +147,5 @@ void onDefaultNameClicked()
         closeModuleWindow();
         return;
     }
-    if (GtkWidget* entry = moduleWindow().widgets.name_entry)
-        gtk_entry_set_text(GTK_ENTRY(entry), name->c_str());
+    showModuleName(*name);
 }

@@ -89,10 +89,15 @@ void pack(GtkWidget* box, GtkWidget* widget)
     gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
 }
 
+// A style change redraws the button: made only when the colour changes.
 void setNameHighlight(int row, bool on)
 {
-    if (GtkWidget* button = rowWidgets(row).name_button)
-        gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+    bool& shown = moduleWindow().highlighted[row];
+    GtkWidget* button = rowWidgets(row).name_button;
+    if (!button || shown == on)
+        return;
+    gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+    shown = on;
 }
 
 void destroyButtonIcons(int row)
@@ -171,6 +176,8 @@ GtkWidget* buildRow(GtkWidget* column, int row)
 void buildWindow()
 {
     ModuleWindowWidgets& w = moduleWindow().widgets;
+    for (bool& on : moduleWindow().highlighted)
+        on = false;  // new name buttons have the default background
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w.window), msg(BleRadioModule));
     gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
@@ -274,8 +281,8 @@ bool fillWindow(const std::string& version)
         return false;
     const OnewireId& onewire = onewireId();
     gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
-                       formatText(msg(BleRadioModuleInfo), version.c_str(), mac.c_str(), id.c_str(), onewire[0],
-                                  onewire[1], onewire[2], onewire[3])
+                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(mac).c_str(),
+                                  validUtf8(id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
                            .c_str());
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())
@@ -383,7 +390,7 @@ bool refreshDeviceList()
         name = readModuleName(kListReplyMs, true);
     ok = ok && name && isOpen();
     if (ok) {
-        gtk_entry_set_text(GTK_ENTRY(m.widgets.name_entry), name->c_str());
+        showModuleName(*name);
         m.filled_rows = 0;
         // A row that cannot be read in three tries stays as it was.
         for (int row = 0; row < rowsToFill(m.device_count) && isOpen(); ++row) {
@@ -411,7 +418,7 @@ bool fetchDeviceRow(int row)
     m.types[row] = record->type;
     m.button_counts[row] = buttonCount(record->type);
     ModuleRowWidgets& w = rowWidgets(row);
-    gtk_button_set_label(GTK_BUTTON(w.name_button), record->name.c_str());
+    gtk_button_set_label(GTK_BUTTON(w.name_button), validUtf8(record->name).c_str());
     // The name stays readable black although the button never takes a click;
     // setting the label makes a new child, so it is coloured each time.
     gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
@@ -438,14 +445,11 @@ void drawButtonIcons(int row, int pressed, int alternate)
             return;
     }
     ModuleRowWidgets& w = rowWidgets(row);
-    destroyButtonIcons(row);
     const int count = m.button_counts[row];
-    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
-    const int spare = kButtonsWidth - kIconSize * count;
-    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
-    gtk_widget_set_visible(w.spacer, spare > 0);
+    BleIcon wanted[kMaxButtons] = {};
     for (int button = 0; button < count; ++button) {
         const ButtonView view = buttonView(button, pressed, alternate);
+        wanted[button] = buttonIcon(m.types[row], button, view.state);
         switch (view.note) {
         case PressNote::Untouched:
             break;
@@ -459,8 +463,25 @@ void drawButtonIcons(int row, int pressed, int alternate)
             setModuleStatus(msg(CentralLockClosing));
             break;
         }
-        GtkWidget* icon = newIconImage(buttonIcon(m.types[row], button, view.state));
+    }
+    // Every activity report draws every row: a row already showing these
+    // icons is left alone rather than rebuilt and redrawn.
+    bool same = true;
+    for (int button = 0; button < kMaxButtons && same; ++button) {
+        const bool shown = w.buttons[button] != nullptr;
+        same = shown == (button < count) && (!shown || m.button_icons[row][button] == wanted[button]);
+    }
+    if (same)
+        return;
+    destroyButtonIcons(row);
+    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
+    const int spare = kButtonsWidth - kIconSize * count;
+    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
+    gtk_widget_set_visible(w.spacer, spare > 0);
+    for (int button = 0; button < count; ++button) {
+        GtkWidget* icon = newIconImage(wanted[button]);
         w.buttons[button] = icon;
+        m.button_icons[row][button] = wanted[button];
         gtk_widget_show(icon);
         pack(w.icon_box, icon);
     }
@@ -474,16 +495,35 @@ void blankRowsFromCount()
         destroyButtonIcons(row);
         gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
         gtk_widget_show(w.spacer);
-        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
         gtk_widget_hide(w.erase_button);
         gtk_widget_hide(w.name_button);
         gtk_widget_show(w.name_placeholder);
         gtk_widget_show(w.erase_placeholder);
         fillSlot(w.type_slot, newIconPlaceholder(kIconSize, kIconSize));
-        fillSlot(w.signal_slot, newIconPlaceholder(kSignalWidth, kIconSize));
-        gtk_label_set_text(GTK_LABEL(w.signal_label), "");
         m.filled_rows &= ~(1u << row);
     }
+    blankActivityFrom(rowsToFill(m.device_count));
+}
+
+void blankActivityFrom(int first)
+{
+    if (!isOpen())
+        return;
+    for (int row = first < 0 ? 0 : first; row < kDeviceRows; ++row) {
+        ModuleRowWidgets& w = rowWidgets(row);
+        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+        fillSlot(w.signal_slot, newIconPlaceholder(kSignalWidth, kIconSize));
+        gtk_label_set_text(GTK_LABEL(w.signal_label), "");
+    }
+}
+
+void showModuleName(const std::string& received)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.name_received = received;
+    m.name_shown = validUtf8(received);
+    if (GtkWidget* entry = m.widgets.name_entry)
+        gtk_entry_set_text(GTK_ENTRY(entry), m.name_shown.c_str());
 }
 
 void openModuleWindow()
@@ -502,11 +542,19 @@ void openModuleWindow()
         m.registering = false;
         m.device_count = 0;
         m.filled_rows = 0;
+        m.name_received.clear();
+        m.name_shown.clear();
         buildWindow();
         sessionWindowOpened(SessionWindow::ModuleWindow, moduleWindowTick, closeModuleWindow);
         if (fillWindow(version)) {
             busyEnd();
             m.registering = false;
+            return;
+        }
+        // Closed meanwhile by the user (its close routine resumed the radio):
+        // a cancel, not a module failure.
+        if (!isOpen()) {
+            busyEnd();
             return;
         }
         closeModuleWindow();

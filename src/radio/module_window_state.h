@@ -3,6 +3,9 @@
 // include it.
 #pragma once
 
+#include <string>
+
+#include "radio/icons/ble_icons.h"
 #include "radio/module_window.h"
 
 struct ModuleWindowState {
@@ -15,6 +18,14 @@ struct ModuleWindowState {
     unsigned refresh_counter = 0;  // never reset: the polling rhythm runs on across openings
     int types[kDeviceRows] = {};
     int button_counts[kDeviceRows] = {};
+    // What the rows show, so that a report that changes nothing redraws
+    // nothing: the icon in each filled button slot, and the green name buttons.
+    BleIcon button_icons[kDeviceRows][kMaxButtons] = {};
+    bool highlighted[kDeviceRows] = {};
+    // The module's name as it sent it, and as the name entry shows it (valid
+    // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
+    std::string name_received;
+    std::string name_shown;
     // Set while a module exchange runs: the events pumped meanwhile must not
     // start another one on top of it.
     bool working = false;
@@ -29,6 +40,11 @@ bool fetchDeviceRow(int row);
 void drawButtonIcons(int row, int pressed, int alternate);
 // Rows from the device count on go back to blank.
 void blankRowsFromCount();
+// Rows from `row` on lose their battery, signal and RSSI: after a removal they
+// hold other devices, whose values are not known until they report.
+void blankActivityFrom(int row);
+// Puts the module's name into the name entry.
+void showModuleName(const std::string& received);
 void updateJokerWarning();
 void setModuleStatus(const char* text);
 

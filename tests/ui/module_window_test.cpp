@@ -8,7 +8,9 @@
 #include "radio/module_window.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
+#include "support/case_names.h"
 #include "support/radio_fixture.h"
+#include "support/toolkit_warnings.h"
 
 namespace {
 
@@ -77,6 +79,110 @@ std::string text(GtkWidget* label)
 {
     return labelText(label);
 }
+
+// Closes the module window by its frame, as a user would, at the first event
+// pump after its status label reads `status` while it is opening.
+class CloseWhenStatusReads {
+public:
+    explicit CloseWhenStatusReads(std::string status)
+        : status_(std::move(status)),
+          signal_(g_signal_lookup("show", GTK_TYPE_WIDGET)),
+          hook_(g_signal_add_emission_hook(signal_, 0, onShow, this, nullptr))
+    {
+    }
+    ~CloseWhenStatusReads()
+    {
+        if (hook_)
+            g_signal_remove_emission_hook(signal_, hook_);
+        if (label_) {
+            g_signal_handlers_disconnect_matched(label_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            g_object_remove_weak_pointer(G_OBJECT(label_), reinterpret_cast<gpointer*>(&label_));
+        }
+    }
+    CloseWhenStatusReads(const CloseWhenStatusReads&) = delete;
+    CloseWhenStatusReads& operator=(const CloseWhenStatusReads&) = delete;
+
+private:
+    static gboolean onShow(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
+    {
+        auto* self = static_cast<CloseWhenStatusReads*>(data);
+        if (g_value_get_object(&params[0]) != G_OBJECT(moduleWindowWidgets().window))
+            return TRUE;
+        self->label_ = moduleWindowWidgets().status_label;
+        g_object_add_weak_pointer(G_OBJECT(self->label_), reinterpret_cast<gpointer*>(&self->label_));
+        g_signal_connect(self->label_, "notify::label", G_CALLBACK(onStatus), self);
+        self->hook_ = 0;
+        return FALSE;  // the hook goes
+    }
+
+    static void onStatus(GObject* label, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<CloseWhenStatusReads*>(data);
+        if (!self->queued_ && labelText(GTK_WIDGET(label)) == self->status_) {
+            self->queued_ = true;
+            g_idle_add(closeNow, nullptr);
+        }
+    }
+
+    static gboolean closeNow(gpointer)
+    {
+        if (GtkWidget* window = moduleWindowWidgets().window)
+            closeByFrame(window);
+        return FALSE;
+    }
+
+    std::string status_;
+    guint signal_;
+    gulong hook_;
+    GtkWidget* label_ = nullptr;
+    bool queued_ = false;
+};
+
+// Counts the emissions of a signal on some widgets while it lives; a widget
+// that goes meanwhile is let go of.
+class SignalCount {
+public:
+    SignalCount(const std::vector<GtkWidget*>& widgets, const char* signal) : widgets_(widgets)
+    {
+        for (GtkWidget*& widget : widgets_) {
+            g_signal_connect_swapped(widget, signal, G_CALLBACK(+[](gpointer count) { ++*static_cast<int*>(count); }),
+                                     &count_);
+            g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+        }
+    }
+    ~SignalCount()
+    {
+        for (GtkWidget*& widget : widgets_) {
+            if (!widget)
+                continue;
+            g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &count_);
+            g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+        }
+    }
+    SignalCount(const SignalCount&) = delete;
+    SignalCount& operator=(const SignalCount&) = delete;
+
+    int count() const { return count_; }
+
+private:
+    std::vector<GtkWidget*> widgets_;  // never resized: GLib holds the addresses of its elements
+    int count_ = 0;
+};
+
+// The button icon widgets of some rows.
+std::vector<GtkWidget*> iconWidgets(int firstRow, int endRow)
+{
+    std::vector<GtkWidget*> icons;
+    for (int row = firstRow; row < endRow; ++row) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w().rows[row].icon_box));
+        for (GList* child = children; child; child = child->next)
+            icons.push_back(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return icons;
+}
+
+const std::string kReplaced = "\xEF\xBF\xBD";  // U+FFFD
 
 class ModuleWindow : public RadioWindowTest {
 protected:
@@ -551,6 +657,164 @@ TEST_F(ModuleWindow, ResetModuleReopensTheWindow)
     EXPECT_EQ(resets, 5);
     ASSERT_TRUE(runPassesUntil([] { return moduleWindowOpen(); }, 10));
     EXPECT_EQ(rowName(0), "Pixel 7");
+}
+
+// Text from the module that is not UTF-8 is shown with its bad bytes replaced,
+// and the toolkit never sees it raw.
+TEST_F(ModuleWindow, TextThatIsNotUtf8IsShownReplacedWithoutToolkitWarnings)
+{
+    simSetModuleVersion("2.\xFF");
+    simBleSetMacAndId("C47F\xC0\xAF", "0B5E\x80");
+    simBleSetModuleName("Gar\xE9ge");
+    simBleSetDevices({{0, 3, "T\xE9l\xE9"}, {2, 1, "Pixel 7"}});
+    ToolkitWarnings warnings;
+    open();
+    runPasses(16);
+    EXPECT_EQ(warnings.caught(), std::vector<std::string>{});
+    EXPECT_EQ(text(w().info_label), "BLE radio module v.2." + kReplaced + ", MAC C47F" + kReplaced + kReplaced +
+                                        ", ID 0B5E" + kReplaced + ", onewire ID A1913C5E");
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), "Gar" + kReplaced + "ge");
+    EXPECT_EQ(rowName(0), "T" + kReplaced + "l" + kReplaced);
+    EXPECT_EQ(rowName(1), "Pixel 7");
+}
+
+// "Change" on a module name that is not UTF-8: the module gets back its own
+// bytes unless the user edited the entry.
+struct ReceivedNameCase {
+    const char* what;
+    const char* typed;  // nullptr: the entry is left as shown
+    std::string line;   // the SetName line sent
+};
+
+class ModuleReceivedName : public ModuleWindow, public testing::WithParamInterface<ReceivedNameCase> {};
+
+TEST_P(ModuleReceivedName, ChangeSendsTheModulesBytesUnlessEdited)
+{
+    const ReceivedNameCase& c = GetParam();
+    simBleSetModuleName("Gar\xE9ge  ");
+    open();
+    if (c.typed)
+        gtk_entry_set_text(GTK_ENTRY(w().name_entry), c.typed);
+    click(w().change_button);
+    EXPECT_EQ(messageText(), "");
+    EXPECT_EQ(linesOf("09"), std::vector<std::string>{c.line});
+    EXPECT_EQ(simBleModuleName(), c.line.substr(4));
+    EXPECT_TRUE(moduleWindowOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleReceivedName,
+    testing::Values(ReceivedNameCase{"left as shown", nullptr, "0906Gar\xE9ge"},
+                    ReceivedNameCase{"edited", "Gar\xC3\xA9ge", "0907Gar\xC3\xA9ge"},
+                    ReceivedNameCase{"replaced by plain text", "Garage", "0906Garage"}),
+    [](const testing::TestParamInfo<ReceivedNameCase>& info) { return caseName(info.param.what); });
+
+TEST_F(ModuleWindow, DefaultNameThatIsNotUtf8IsShownReplacedAndSentBackAsReceived)
+{
+    simBleSetDefaultName("N\xFF ");
+    open();
+    ToolkitWarnings warnings;
+    click(w().default_button);
+    runPasses(1);
+    EXPECT_EQ(warnings.caught(), std::vector<std::string>{});
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), "N" + kReplaced + " ");
+    simClearTraffic();
+    click(w().change_button);
+    EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0903N\xFF "});
+}
+
+// Closing the window while it is still opening is the user's cancel: no
+// error message, and the radio resumed once, by the close routine.
+struct CancelCase {
+    const char* what;
+    const char* status;  // what the window shows when it is closed
+};
+
+class ModuleOpeningCancel : public ModuleWindow, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ModuleOpeningCancel, NoErrorAndTheRadioResumedOnce)
+{
+    const CancelCase& c = GetParam();
+    {
+        CloseWhenStatusReads closer(c.status);
+        pressModuleButton();
+    }
+    EXPECT_FALSE(moduleWindowOpen());
+    EXPECT_EQ(messageText(), "");
+    expectRadioResumed();
+    int resumes = 0;
+    for (const std::vector<uint8_t>& mode : sent(0x85))
+        resumes += mode == std::vector<uint8_t>{0x01};
+    EXPECT_EQ(resumes, 1);
+    runPasses(8);
+    EXPECT_FALSE(moduleWindowOpen());
+    EXPECT_EQ(messageText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleOpeningCancel,
+                         testing::Values(CancelCase{"while reading the module", "Fetching BLE module configuration."},
+                                         CancelCase{"while reading the device list", "Fetching device list."}),
+                         [](const testing::TestParamInfo<CancelCase>& info) { return caseName(info.param.what); });
+
+// After a removal every row shows only its own device's battery, signal and
+// RSSI: the rows that moved up are blank until their devices report.
+struct RemovalCase {
+    const char* what;
+    int pressedRow;
+    int removedRow;
+    std::vector<std::string> batteries;  // rows 0..3 afterwards
+};
+
+class ModuleRemovalActivity : public ModuleWindow, public testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(ModuleRemovalActivity, MovedRowsShowNoOtherDevicesValues)
+{
+    const RemovalCase& c = GetParam();
+    open();
+    simBleQueueActivity({0x01, 0, c.pressedRow, 1500, 40});
+    ASSERT_TRUE(runPassesUntil([&c] { return !slotIcon(w().rows[c.pressedRow].battery_slot).empty(); }, 16));
+    answerQuestion(true);
+    click(w().rows[c.removedRow].erase_button);
+    ASSERT_TRUE(moduleWindowOpen());
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const bool kept = !c.batteries[static_cast<size_t>(row)].empty();
+        EXPECT_EQ(slotIcon(w().rows[row].battery_slot), c.batteries[static_cast<size_t>(row)]);
+        EXPECT_EQ(slotIcon(w().rows[row].signal_slot), kept ? "Signal2" : "");
+        EXPECT_EQ(text(w().rows[row].signal_label), kept ? "40" : "");
+    }
+    EXPECT_TRUE(rowBlank(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleRemovalActivity,
+    testing::Values(RemovalCase{"pressed device removed", 3, 3, {"", "", "", ""}},
+                    RemovalCase{"device above the pressed one removed", 3, 1, {"", "", "", ""}},
+                    RemovalCase{"device below the pressed one removed", 1, 3, {"", "Battery2", "", ""}}),
+    [](const testing::TestParamInfo<RemovalCase>& info) { return caseName(info.param.what); });
+
+// The periodic status and activity reports redraw only what they change.
+TEST_F(ModuleWindow, ReportsThatChangeNothingRedrawNothing)
+{
+    open();
+    std::vector<GtkWidget*> nameButtons;
+    for (const ModuleRowWidgets& row : w().rows)
+        nameButtons.push_back(row.name_button);
+    {
+        SignalCount destroyed(iconWidgets(0, 10), "destroy");
+        SignalCount restyled(nameButtons, "style-set");
+        runPasses(8 * 3);  // three status and three activity reports, nothing pressed, no status bit
+        EXPECT_EQ(destroyed.count(), 0);
+        EXPECT_EQ(restyled.count(), 0);
+        EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0"}));
+    }
+    // A press redraws its row alone; the row goes back to idle at the next report.
+    SignalCount destroyed(iconWidgets(0, 3), "destroy");
+    simBleQueueActivity({0x02, 0, 3, 1500, 40});
+    ASSERT_TRUE(runPassesUntil([] { return buttonIcons(3) == std::vector<std::string>{"Unlock0", "Lock1"}; }, 16));
+    ASSERT_TRUE(runPassesUntil([] { return buttonIcons(3) == std::vector<std::string>{"Unlock0", "Lock0"}; }, 16));
+    EXPECT_EQ(destroyed.count(), 0);
+    EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0"}));
 }
 
 }  // namespace
