@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/marks.h"
+#include "i18n/utf8_text.h"
 #include "platform/files.h"
 
 namespace {
@@ -11,68 +12,12 @@ namespace {
 constexpr std::string_view kCfgExtensionLower = ".cfg";
 constexpr std::string_view kCfgExtensionUpper = ".CFG";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kReplacement = '?';
+constexpr std::string_view kReplacement = "?";  // 7-bit, as the file is written
 
 constexpr int32_t kNoYesMax = 1;
 constexpr int32_t kPhoneCountMax = 3;
 constexpr int32_t kVoiceAttemptsMax = 2;
 
-// Length of the valid UTF-8 character at `at`, 0 when the bytes there are not one.
-size_t utf8CharLength(std::string_view text, size_t at)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;  // allowed range of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
-}
-
-// The text as valid UTF-8 of at most `maxBytes` bytes: invalid bytes become
-// "?", and a character that would pass the limit is left out whole.
-std::string validUtf8Prefix(std::string_view text, size_t maxBytes)
-{
-    std::string out;
-    out.reserve(std::min(text.size(), maxBytes));
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8CharLength(text, at);
-        const size_t taken = length == 0 ? 1 : length;
-        if (out.size() + taken > maxBytes)
-            break;
-        if (length == 0)
-            out += kReplacement;
-        else
-            out.append(text, at, length);
-        at += taken;
-    }
-    return out;
-}
 
 bool endsWith(std::string_view text, std::string_view tail)
 {
@@ -94,7 +39,7 @@ void parseLine(std::string_view line, std::vector<CfgLine>& lines)
     if (equals == std::string_view::npos)
         return;
     lines.push_back(CfgLine{std::string(line.substr(0, equals)),
-                            validUtf8Prefix(line.substr(equals + 1), kCfgMaxValueBytes)});
+                            validUtf8(line.substr(equals + 1), kReplacement, kCfgMaxValueBytes)});
 }
 
 }  // namespace
@@ -153,7 +98,7 @@ CfgReading cfgReadValue(CfgKind kind, std::string_view value)
         const size_t separator = value.find(kCfgThresholdSeparator);
         reading.number = integerValueOfText(value.substr(0, separator));
         if (separator != std::string_view::npos) {
-            reading.text = validUtf8Prefix(value.substr(separator + 1), kCfgMaxThresholdTextBytes);
+            reading.text = validUtf8(value.substr(separator + 1), kReplacement, kCfgMaxThresholdTextBytes);
             reading.hasText = true;
         }
         break;

@@ -18,42 +18,6 @@ constexpr size_t kNameLengthDigits = 2;
 constexpr int kBatteryBounds[] = {1424, 1486, 1532, 1566, 1589};  // highest value of levels 0..4
 constexpr int kSignalBounds[] = {9, 29, 49, 69};                   // highest value of levels 0..3
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the valid UTF-8 character at `at`, 0 when the bytes there are not one.
-size_t utf8CharLength(std::string_view text, size_t at)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;  // allowed range of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
-}
 
 int hexDigit(char c)
 {
@@ -244,23 +208,6 @@ ButtonView buttonView(int button, int pressed, int alternate)
     if (button == 1)
         return {ButtonState::Pressed, PressNote::LockClosing};
     return {ButtonState::Pressed, PressNote::Empty};
-}
-
-std::string validUtf8(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8CharLength(text, at);
-        if (length == 0) {
-            out += kReplacementCharacter;
-            ++at;
-        } else {
-            out.append(text, at, length);
-            at += length;
-        }
-    }
-    return out;
 }
 
 NameCheck checkModuleName(const std::string& name, int nameLimit)

@@ -106,12 +106,6 @@ struct ButtonView {
 // (bit 7 presses button 0 as well, without the lock-opening note).
 ButtonView buttonView(int button, int pressed, int alternate);
 
-// Text from the module (version, MAC, ID, names) as a label or entry can take
-// it: valid UTF-8 stays as it is, every byte that does not belong to a valid
-// character (overlong forms, surrogates and values above U+10FFFF included)
-// becomes U+FFFD. The module sends raw bytes, and GTK wants UTF-8.
-std::string validUtf8(std::string_view text);
-
 // The module name the "Change" button sends.
 enum class NameCheck { Ok, Empty, TooLong };
 // Empty, longer than the module's limit, or longer than one module write

@@ -5,6 +5,7 @@
 #include "app/main_loop.h"
 #include "app/session.h"
 #include "i18n/messages.h"
+#include "i18n/utf8_text.h"
 #include "platform/clock.h"
 #include "radio/ble_module.h"
 #include "radio/detection.h"
