@@ -43,6 +43,7 @@ void reenumerate(SimDevice& device)
     device.bootloader.absentOpens = kReenumerationOpens;
     device.bootloader.replies.clear();
     device.pending.clear();
+    device.held.clear();
     device.inputReports.clear();
     device.rxText.clear();
 }

@@ -83,6 +83,14 @@ void SimDevice::queueFrame(uint8_t code, const std::vector<uint8_t>& data)
     pending.push_back(simFrameText(code, data));
 }
 
+void SimDevice::queueFrameAtPoll(uint8_t code, const std::vector<uint8_t>& data, int poll)
+{
+    if (poll <= 1)
+        queueFrame(code, data);
+    else
+        held.push_back(HeldFrame{poll, simFrameText(code, data)});
+}
+
 void SimDevice::storeConfiguration()
 {
     memory.fill(0);
@@ -145,6 +153,14 @@ void SimDevice::storeConfiguration()
 void SimDevice::onPoll()
 {
     ++polls;
+    for (auto it = held.begin(); it != held.end();) {
+        if (--it->polls > 0) {
+            ++it;
+            continue;
+        }
+        pending.push_back(it->text);
+        it = held.erase(it);
+    }
     if (lively)
         liveTick();
     simMonitorsOnPoll(*this);
@@ -192,9 +208,10 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
                        static_cast<uint8_t>(identity.firmwareMajor), static_cast<uint8_t>(identity.firmwareMinor)});
     };
     std::vector<SimFrame> radioReplies;
-    if (radio.onCommand(code, data, radioReplies)) {
+    int atPoll = 1;
+    if (radio.onCommand(code, data, radioReplies, atPoll)) {
         for (const SimFrame& frame : radioReplies)
-            queueFrame(frame.code, frame.data);
+            queueFrameAtPoll(frame.code, frame.data, atPoll);
         return;
     }
     switch (code) {
@@ -247,6 +264,7 @@ void SimDevice::onCommand(uint8_t code, const std::vector<uint8_t>& data)
         break;
     case 0xFA:  // reset: whatever was waiting is gone
         pending.clear();
+        held.clear();
         inputReports.clear();
         break;
     default:

@@ -25,6 +25,11 @@ struct SimDevice {
 
     std::string rxText;                 // command text being reassembled
     std::deque<std::string> pending;    // frame texts waiting for a poll
+    struct HeldFrame {
+        int polls;  // polls still to come; at the last it joins `pending`
+        std::string text;
+    };
+    std::deque<HeldFrame> held;         // answers that come late
     std::deque<std::vector<uint8_t>> inputReports;  // reports ready to be read
     bool backToBack = false;
 
@@ -52,6 +57,9 @@ struct SimDevice {
     int read(uint8_t* out, size_t length);
 
     void queueFrame(uint8_t code, const std::vector<uint8_t>& data);
+    // The frame goes out at this poll from now at the earliest (1: the next
+    // poll, as queueFrame), after what is pending by then.
+    void queueFrameAtPoll(uint8_t code, const std::vector<uint8_t>& data, int poll);
     // Clears the memory and writes kSimStoredConfiguration for the current identity, and the alarm memory.
     void storeConfiguration();
 

@@ -228,6 +228,7 @@ void simUnplug(int index)
     SimDevice& sim = device(index);
     sim.plugged = false;
     sim.pending.clear();
+    sim.held.clear();
     sim.inputReports.clear();
 }
 

@@ -1,6 +1,8 @@
 #include "sim/sim_radio.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "sim/sim_device.h"
 #include "sim/sim_framing.h"
@@ -30,9 +32,20 @@ constexpr uint8_t kEraseDone = 0x20;
 
 constexpr int kUnusedRecordBytes = 4;
 
+constexpr uint8_t kLinkLastRemote = 0x7F;
+constexpr uint8_t kNoModule = 0xFF;
+
 bool saving(uint8_t mode)
 {
-    return mode == kLinkFirstSaving || (mode >= 2 && mode < kLinkDetecting);
+    return mode == kLinkFirstSaving || (mode >= 2 && mode <= kLinkLastRemote);
+}
+
+// Detection addresses no module in particular; the monitor always names its
+// module, so saving transmitter 0x30 is not taken for detection.
+bool detecting(const std::vector<uint8_t>& data)
+{
+    return data.size() >= 2 && data[0] == kLinkDetecting &&
+           std::all_of(data.begin() + 2, data.end(), [](uint8_t b) { return b == kNoModule; });
 }
 
 std::string hexByte(unsigned value)
@@ -149,8 +162,6 @@ void SimBleModule::takeLine(const std::string& line)
 std::vector<uint8_t> SimRfModule::report(uint8_t modeByte)
 {
     const std::vector<uint8_t> nothing{0, 0, 0, 0};
-    if (modeByte == kLinkDetecting)
-        return nothing;
     mode = modeByte;
     if (mode == kLinkErasing) {
         ++eraseCommands;
@@ -187,14 +198,17 @@ std::vector<uint8_t> SimRfModule::report(uint8_t modeByte)
 
 // ---- the bus and the radio commands ----
 
-bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::vector<SimFrame>& replies)
+bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::vector<SimFrame>& replies, int& atPoll)
 {
+    atPoll = 1;
     switch (code) {
     case kServiceMode:
         if (!data.empty())
             suspended = data[0] == 0x00;
-        if (answersServiceMode && !data.empty())
+        if (answersServiceMode && !data.empty()) {
             replies.push_back({kCodeGeneric, {kServiceMode, data[0]}});
+            atPoll = std::exchange(serviceAnswerAtPoll, 1);
+        }
         return true;
     case kBusScan: {
         std::vector<uint8_t> reply{kBusScan, 0};
@@ -218,7 +232,9 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
     case kRadioLink:
         if (data.size() >= 2 && data[1] == kLinkClosing)
             suspended = false;
-        if (kind == SimModuleKind::Rf && !data.empty())
+        if (kind == SimModuleKind::Rf && detecting(data))
+            replies.push_back({kCodeGeneric, {0, 0, 0, 0}});
+        else if (kind == SimModuleKind::Rf && !data.empty())
             replies.push_back({kCodeGeneric, rf.report(data[0])});
         else
             replies.push_back({kCodeGeneric, {kRadioLink}});
@@ -233,6 +249,8 @@ bool SimRadio::onCommand(uint8_t code, const std::vector<uint8_t>& data, std::ve
         if (data[0] == kAppAddress) {
             for (SimFrame& frame : ble.write(data[1], bytes))
                 replies.push_back(frame);
+            if (!replies.empty())
+                atPoll = std::exchange(moduleAckAtPoll, 1);
         } else {
             replies.push_back({kCodeGeneric, {data[0], data[1], data[2], kAccepted}});
         }
@@ -280,6 +298,7 @@ void simSetOtherBusDevices(const std::vector<SimRomId>& ids, int device) { simDe
 void simEmptyBusScans(int count, int device) { simDeviceAt(device).radio.emptyScans = count; }
 void simTruncateBusScans(int bytes, int device) { simDeviceAt(device).radio.truncateScans = bytes; }
 void simAnswerServiceMode(bool on, int device) { simDeviceAt(device).radio.answersServiceMode = on; }
+void simServiceModeAnswerAtPoll(int poll, int device) { simDeviceAt(device).radio.serviceAnswerAtPoll = poll; }
 bool simRadioSuspended(int device) { return simDeviceAt(device).radio.suspended; }
 
 void simRadioHear(uint8_t d, uint8_t kind, uint8_t detail, int device)
@@ -303,6 +322,7 @@ void simModuleRepeatStatus(int count, int device) { simDeviceAt(device).radio.bl
 void simModuleBadCrc(int count, int device) { simDeviceAt(device).radio.ble.badCrc = count; }
 void simModuleFaultsFromLine(size_t line, int device) { simDeviceAt(device).radio.ble.faultsFromLine = line; }
 void simModuleNoAck(int count, int device) { simDeviceAt(device).radio.ble.noAcks = count; }
+void simModuleAckAtPoll(int poll, int device) { simDeviceAt(device).radio.moduleAckAtPoll = poll; }
 void simModuleEmptyReads(int count, int device) { simDeviceAt(device).radio.ble.emptyReads = count; }
 void simModuleQueueReadBytes(const std::string& bytes, int device) { simDeviceAt(device).radio.ble.outbox += bytes; }
 void simModuleOverstatedReads(int count, int device) { simDeviceAt(device).radio.ble.overstatedReads = count; }

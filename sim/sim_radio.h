@@ -80,9 +80,13 @@ struct SimRadio {
     SimBleModule ble;
     SimBleBootloader bleBootloader;  // the BLE module's bootloader
 
+    int serviceAnswerAtPoll = 1;  // for the next service mode request
+    int moduleAckAtPoll = 1;      // for the next acknowledged module write
+
     // Radio commands (0x80, 0x82, 0x85, 0x86, 0x87): true when handled, with
-    // the frames to send back in `replies`.
-    bool onCommand(uint8_t code, const std::vector<uint8_t>& data, std::vector<SimFrame>& replies);
+    // the frames to send back in `replies` and the poll after the command at
+    // which they go out in `atPoll` (1: the next poll).
+    bool onCommand(uint8_t code, const std::vector<uint8_t>& data, std::vector<SimFrame>& replies, int& atPoll);
     // kvprog-sim: a remote pressed now and then, transmitters taught while saving.
     void liveTick(int polls);
 };

@@ -23,6 +23,9 @@ void simEmptyBusScans(int count, int device = 0);
 void simTruncateBusScans(int bytes, int device = 0);
 // Whether the device answers the radio service mode request.
 void simAnswerServiceMode(bool on, int device = 0);
+// The answer to the next service mode request comes at this poll after it
+// (1: the first poll, as usual).
+void simServiceModeAnswerAtPoll(int poll, int device = 0);
 // True while the radio's normal work is suspended (service mode 0x00, until
 // 0x01 or the RF monitor's closing radio link command).
 bool simRadioSuspended(int device = 0);
@@ -52,6 +55,9 @@ void simModuleBadCrc(int count, int device = 0);        // a wrong CRC digit in 
 // The two faults above start at the line of this index in simModuleLines (0: at once).
 void simModuleFaultsFromLine(size_t line, int device = 0);
 void simModuleNoAck(int count, int device = 0);         // the module write is not acknowledged
+// The acknowledgement of the next acknowledged module write comes at this poll
+// after the write (1: the first poll, as usual).
+void simModuleAckAtPoll(int poll, int device = 0);
 void simModuleEmptyReads(int count, int device = 0);    // a module read returns no byte
 // Raw bytes for the next module read, after any reply waiting (up to 32 per read).
 void simModuleQueueReadBytes(const std::string& bytes, int device = 0);

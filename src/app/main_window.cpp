@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "app/menus.h"
+#include "app/session.h"
 #include "app/window_size.h"
 #include "firmware/autoflash.h"
 #include "console/console_window.h"
 #include "i18n/messages.h"
-#include "radio/module_window.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -20,8 +20,8 @@ constexpr int kBorderWidth = 4;
 gboolean onMainWindowDelete(GtkWidget*, GdkEvent*, gpointer)
 {
     // Closing the window ends the program at once; an unsaved configuration is
-    // not asked about. The module window goes first, so the radio works again.
-    closeModuleWindow();
+    // not asked about.
+    closeWindowsBeforeExit();
     std::exit(0);
 }
 
@@ -61,6 +61,13 @@ void buildStatusRows(GtkWidget* main_box)
 }
 
 }  // namespace
+
+void closeWindowsBeforeExit()
+{
+    // Every open window closes as it does when the device goes, so a radio
+    // window left open does not leave the device's radio suspended.
+    closeSessionWindows();
+}
 
 void buildMainWindow(const char* startupText, const std::string& programFile)
 {

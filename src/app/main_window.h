@@ -13,6 +13,10 @@
 // exists; `programFile` locates the themes installed beside the program.
 void buildMainWindow(const char* startupText, const std::string& programFile);
 
+// What closing the main window does before the program exits: the session's
+// windows close through their own close routines (closeSessionWindows).
+void closeWindowsBeforeExit();
+
 // The program's name and version in the title: "KV512_511 v.3.4.3".
 constexpr const char* kTitleModels = "512_511";
 

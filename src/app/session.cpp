@@ -82,7 +82,11 @@ void teardownSession()
     if (ui.button_area)
         gtk_widget_destroy(ui.button_area);
     setConnectedUi(ConnectedUi());
+    closeSessionWindows();
+}
 
+void closeSessionWindows()
+{
     for (SessionWindow window : kTeardownOrder) {
         void (*close)() = hooks(window).close;
         hooks(window) = WindowHooks{};

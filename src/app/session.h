@@ -38,7 +38,11 @@ struct ConnectedUi {
 const ConnectedUi& connectedUi();
 void setConnectedUi(const ConnectedUi& ui);
 
-// Destroys the notebook and the button area, then closes the session's windows
-// in teardown order: signal monitor, module window, RF module monitor,
-// diagnostics, alarm memory.
+// Closes the session's open windows through their own close routines, in
+// teardown order: signal monitor, module window, RF module monitor,
+// diagnostics, alarm memory. The radio windows hand the radio back to its
+// normal work as they close.
+void closeSessionWindows();
+
+// Destroys the notebook and the button area, then closes the session's windows.
 void teardownSession();

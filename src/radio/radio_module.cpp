@@ -24,9 +24,10 @@ std::optional<OnewireId> findModuleRecord(const Response& frame)
 {
     if (frame.code() != 1 || frame.count < kBusScanMinBytes)
         return std::nullopt;
-    // The checksum is the last decoded byte; a record must end before it.
+    // The checksum is the last decoded byte; a record's ID must end before it.
+    // The unused bytes of the last record may be missing.
     const size_t dataEnd = static_cast<size_t>(frame.count) - 1;
-    for (size_t at = kBusScanFirstRecord; at + kBusScanRecordSize <= dataEnd; at += kBusScanRecordSize) {
+    for (size_t at = kBusScanFirstRecord; at + kOnewireIdSize <= dataEnd; at += kBusScanRecordSize) {
         const uint8_t family = frame.bytes[at];
         if (family == kRfModuleFamily || family == kBleModuleFamily) {
             OnewireId id{};

@@ -41,7 +41,7 @@ constexpr OnewireId kNoModuleId{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The first record of a bus scan reply whose ROM ID starts with a module
 // family code (0xA0 or 0xA1), or nothing: not code 1, 10 decoded bytes or
-// fewer, or no such record. Only records that lie wholly inside the frame's
-// data count, so the checksum byte or a cut record is never taken for a
-// family code.
+// fewer, or no such record. A record counts when its 8 ID bytes lie before
+// the checksum (the last record may come without its 4 unused bytes), so the
+// checksum byte or a cut ID is never taken for a module.
 std::optional<OnewireId> findModuleRecord(const Response& frame);

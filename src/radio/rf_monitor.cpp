@@ -114,7 +114,7 @@ void refreshRfMonitor()
     std::string text = msg(RfModuleMonitor);
     const RfReportOutcome outcome = judgeRfReport(m.mode, *report);
     if (outcome.accepted) {
-        ++m.remote_number;
+        m.remote_number = nextRemoteNumber(m.remote_number);
         gtk_label_set_text(GTK_LABEL(m.widgets.status_label),
                            formatText(msg(PressLockUnlockOfRemoteN), m.remote_number).c_str());
     }

@@ -1,16 +1,25 @@
 #include "radio/rf_report.h"
 
+#include <algorithm>
+
 uint8_t rfModeByte(RfMode mode, int remoteNumber)
 {
     switch (mode) {
     case RfMode::Saving:
-        return remoteNumber <= 1 ? kRfFirstRemoteSaving : static_cast<uint8_t>(remoteNumber);
+        if (remoteNumber <= 1)
+            return kRfFirstRemoteSaving;
+        return static_cast<uint8_t>(std::min(remoteNumber, kRfLastRemoteNumber));
     case RfMode::Erasing:
         return kRfErasing;
     case RfMode::Monitoring:
         break;
     }
     return kRfMonitoring;
+}
+
+int nextRemoteNumber(int remoteNumber)
+{
+    return std::min(remoteNumber + 1, kRfLastRemoteNumber);
 }
 
 std::optional<RfReport> rfReport(const Response& frame)

@@ -19,10 +19,16 @@ constexpr uint8_t kRfLargestShown = 31;    // d above this is not shown
 constexpr uint8_t kRfFirstRemoteSaving = 0x81;
 constexpr uint8_t kRfErasing = 0x80;
 constexpr uint8_t kRfMonitoring = 0x00;
+// The highest transmitter number the mode byte carries: 0x80 and up are codes.
+constexpr int kRfLastRemoteNumber = 0x7F;
 
 // 0x00 monitoring; 0x81 for the first transmitter to save, then its number
-// (2, 3, ...); 0x80 erasing.
+// (2, 3, ... up to 0x7F, never an erase or first-transmitter code); 0x80 erasing.
 uint8_t rfModeByte(RfMode mode, int remoteNumber);
+
+// The number of the transmitter taught after `remoteNumber` was accepted; it
+// stays at kRfLastRemoteNumber.
+int nextRemoteNumber(int remoteNumber);
 
 struct RfReport {
     uint8_t d = 0;

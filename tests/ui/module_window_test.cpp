@@ -638,6 +638,16 @@ TEST_F(ModuleWindow, CloseBoxResumesTheRadioAndModuleButtonRaises)
     EXPECT_FALSE(simRadioSuspended());
 }
 
+// What closing the main window does before the program exits.
+TEST_F(ModuleWindow, ClosingTheProgramResumesTheRadio)
+{
+    open();
+    closeWindowsBeforeExit();
+    EXPECT_FALSE(moduleWindowOpen());
+    EXPECT_FALSE(sessionWindowOpen(SessionWindow::ModuleWindow));
+    expectResumed();
+}
+
 TEST_F(ModuleWindow, DeviceLossClosesTheWindow)
 {
     open();

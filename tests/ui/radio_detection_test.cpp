@@ -103,12 +103,13 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {"no module on the bus", [] { simFitModule(SimModuleKind::None, SimRomId{}); }, "Locking/RF module not present"},
-    // The last record cut short: the module's whole ID without the rest
-    // of its record, or only its family code before the checksum.
-    {"a module record cut after its ID", [] { simTruncateBusScans(4); }, "Locking/RF module not present"},
+    // The last record cut short inside the module's ID: seven of its bytes,
+    // or only its family code, before the checksum.
+    {"a module record cut inside its ID", [] { simTruncateBusScans(5); }, "Locking/RF module not present"},
     {"a module record cut after its family code", [] { simTruncateBusScans(11); },
      "Locking/RF module not present"},
     {"no answer to service mode", [] { simAnswerServiceMode(false); }, ""},
+    {"service mode answered at the 100th poll", [] { simServiceModeAnswerAtPoll(100); }, ""},
     {"the stored ID unreadable", [] { simWrongEchoes(1000); }, "Configuration read error."},
     {"the new ID not written",
      [] {
@@ -137,6 +138,38 @@ TEST_P(RadioDetectionFailure, EveryFailureResumesTheRadio)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failure, RadioDetectionFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+// Replies that are late or short but still name the module.
+struct FoundCase {
+    const char* name;
+    void (*inject)();
+};
+
+const FoundCase kFound[] = {
+    {"service mode answered at the 99th poll", [] { simServiceModeAnswerAtPoll(99); }},
+    {"the module record without its unused bytes", [] { simTruncateBusScans(4); }},
+    {"the module record with one unused byte", [] { simTruncateBusScans(3); }},
+};
+
+void PrintTo(const FoundCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RadioDetectionFound : public RadioWindowTest, public testing::WithParamInterface<FoundCase> {};
+
+TEST_P(RadioDetectionFound, OpensTheMonitorWithoutAMessage)
+{
+    GetParam().inject();
+    pressModuleButton();
+    EXPECT_TRUE(rfMonitorOpen());
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_EQ(sent(0x80).size(), 1u);
+    EXPECT_EQ(sent(0x85), (std::vector<std::vector<uint8_t>>{{0x00}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, RadioDetectionFound, testing::ValuesIn(kFound),
                          [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(RadioDetection, AnEmptyBusIsScanned200Times)

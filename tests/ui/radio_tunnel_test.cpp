@@ -62,6 +62,8 @@ const FaultCase kFaults[] = {
     {"status 6 without end", [] { simModuleRepeatStatus(1000); }, false, 10},
     {"bad CRC twice", [] { simModuleBadCrc(2); }, true, 3},
     {"no acknowledgement once", [] { simModuleNoAck(1); }, true, 2},
+    {"acknowledgement at the 14th poll", [] { simModuleAckAtPoll(14); }, true, 1},
+    {"acknowledgement at the 15th poll", [] { simModuleAckAtPoll(15); }, true, 2},
     {"an empty read", [] { simModuleEmptyReads(1); }, true, 2},
     {"a read claiming more than its frame", [] { simModuleOverstatedReads(1); }, true, 2},
     {"module never acknowledges", [] { simModuleNoAck(1000); }, false, 10},

@@ -165,6 +165,27 @@ TEST_F(RfMonitor, SavingTeachesTransmittersOneAfterAnother)
     EXPECT_EQ(modeBytes(), std::vector<uint8_t>{0x00});
 }
 
+TEST_F(RfMonitor, SavingStopsCountingAtTheLastNumberTheCommandCarries)
+{
+    gtk_button_clicked(GTK_BUTTON(w().save_button));
+    // More acceptances than the mode byte has numbers for (1 to 127), one a pass.
+    for (int i = 0; i < 130; ++i)
+        simQueueFrame(1, {1, 2, 2, 0});
+    ASSERT_TRUE(runPassesUntil([] { return labelText(w().status_label).ends_with("transmitter 127"); }, 250));
+    runPasses(20);  // the last three acceptances and the commands after them
+
+    // Every command while saving carries a transmitter: 0x81 for the first,
+    // else its number, never the erase code nor a number wrapped past 0xFF.
+    const std::vector<uint8_t> modes = modeBytes();
+    ASSERT_FALSE(modes.empty());
+    for (size_t i = 0; i < modes.size(); ++i) {
+        const uint8_t mode = modes[i];
+        ASSERT_TRUE(mode == 0x81 || (mode >= 2 && mode <= 0x7F)) << "command " << i << ": " << int{mode};
+    }
+    EXPECT_EQ(modes.back(), 0x7F);
+    EXPECT_TRUE(labelText(w().status_label).ends_with("transmitter 127"));
+}
+
 TEST_F(RfMonitor, EraseEndsOnlyWhenTheRadioReportsIt)
 {
     gtk_button_clicked(GTK_BUTTON(w().erase_button));
@@ -208,6 +229,19 @@ TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
     pressModuleButton();
     ASSERT_TRUE(rfMonitorOpen());
     EXPECT_EQ(saveLabel(), "Save remote transmitters");
+}
+
+// What closing the main window does before the program exits.
+TEST_F(RfMonitor, ClosingTheProgramHandsTheRadioBack)
+{
+    ASSERT_TRUE(simRadioSuspended());
+    closeWindowsBeforeExit();
+    EXPECT_FALSE(rfMonitorOpen());
+    EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
+    const auto commands = sent(0x82);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_FALSE(simRadioSuspended());
 }
 
 TEST_F(RfMonitor, UnplugClosesTheMonitor)

@@ -1,10 +1,12 @@
 // The fitted module's bus scan records and the RF module's radio reports.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "radio/radio_module.h"
 #include "radio/rf_report.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(BusScan, NothingOutsideWholeRecords)
     // A module ID cut short by the end of the frame is not a record.
     std::vector<uint8_t> cut{0x80, 2};
     addRecord(cut, kSensor);
-    cut.insert(cut.end(), kRf.begin(), kRf.end());
+    cut.insert(cut.end(), kRf.begin(), kRf.end() - 1);
     EXPECT_FALSE(findModuleRecord(frame(1, cut)));
 
     // A checksum that happens to read 0xA0 where the next record would start.
@@ -65,6 +67,49 @@ TEST(BusScan, NothingOutsideWholeRecords)
     EXPECT_FALSE(findModuleRecord(frame(1, {0x80, 0})));
 }
 
+// The last record, after a sensor's, ends with `unusedKept` of its 4 unused
+// bytes, or with only `idBytes` of its ID; the checksum follows.
+struct LastRecordCase {
+    const char* name;
+    size_t idBytes;
+    size_t unusedKept;
+    bool found;
+};
+
+void PrintTo(const LastRecordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BusScanLastRecord : public testing::TestWithParam<LastRecordCase> {};
+
+TEST_P(BusScanLastRecord, CountsWhenItsIdLiesBeforeTheChecksum)
+{
+    const LastRecordCase& c = GetParam();
+    std::vector<uint8_t> data{0x80, 2};
+    addRecord(data, kSensor);
+    data.insert(data.end(), kBle.begin(), kBle.begin() + static_cast<long>(c.idBytes));
+    data.insert(data.end(), c.unusedKept, 0);
+    const std::optional<OnewireId> found = findModuleRecord(frame(1, data));
+    if (c.found) {
+        EXPECT_EQ(found, kBle);
+    } else {
+        EXPECT_FALSE(found);
+    }
+}
+
+const LastRecordCase kLastRecords[] = {
+    {"the whole record", 8, 4, true},
+    {"three unused bytes", 8, 3, true},
+    {"one unused byte", 8, 1, true},
+    {"the ID without its unused bytes", 8, 0, true},
+    {"seven ID bytes", 7, 0, false},
+    {"only the family code", 1, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(BusScan, BusScanLastRecord, testing::ValuesIn(kLastRecords),
+                         [](const auto& info) { return caseName(info.param.name); });
+
 TEST(RadioLink, CommandBytes)
 {
     const RadioLinkCommand detect = radioLinkCommand(0x30, 0x00, kNoModuleId);
@@ -76,14 +121,70 @@ TEST(RadioLink, CommandBytes)
     EXPECT_EQ(onewireIdText(kRf), "A0913C5E0B000042");
 }
 
-TEST(RadioLink, ModeByteFollowsTheRun)
+struct ModeByteCase {
+    const char* name;
+    RfMode mode;
+    int remoteNumber;
+    uint8_t expected;
+};
+
+void PrintTo(const ModeByteCase& c, std::ostream* out)
 {
-    EXPECT_EQ(rfModeByte(RfMode::Monitoring, 3), 0x00);
-    EXPECT_EQ(rfModeByte(RfMode::Saving, 1), 0x81);
-    EXPECT_EQ(rfModeByte(RfMode::Saving, 2), 0x02);
-    EXPECT_EQ(rfModeByte(RfMode::Saving, 3), 0x03);
-    EXPECT_EQ(rfModeByte(RfMode::Erasing, 1), 0x80);
+    *out << c.name;
 }
+
+class RadioLinkModeByte : public testing::TestWithParam<ModeByteCase> {};
+
+TEST_P(RadioLinkModeByte, FollowsTheRun)
+{
+    const ModeByteCase& c = GetParam();
+    EXPECT_EQ(rfModeByte(c.mode, c.remoteNumber), c.expected);
+}
+
+// The byte carries a transmitter number up to 0x7F; above it lie the erase
+// code and the first transmitter's code, and past 0xFF monitoring.
+const ModeByteCase kModeBytes[] = {
+    {"monitoring", RfMode::Monitoring, 3, 0x00},
+    {"first transmitter", RfMode::Saving, 1, 0x81},
+    {"second transmitter", RfMode::Saving, 2, 0x02},
+    {"third transmitter", RfMode::Saving, 3, 0x03},
+    {"erasing", RfMode::Erasing, 1, 0x80},
+    {"transmitter 127", RfMode::Saving, 127, 0x7F},
+    {"transmitter 128 is not the erase code", RfMode::Saving, 128, 0x7F},
+    {"transmitter 129 is not the first transmitter", RfMode::Saving, 129, 0x7F},
+    {"transmitter 256 is not monitoring", RfMode::Saving, 256, 0x7F},
+};
+
+INSTANTIATE_TEST_SUITE_P(RadioLink, RadioLinkModeByte, testing::ValuesIn(kModeBytes),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+struct NextNumberCase {
+    const char* name;
+    int taught;
+    int next;
+};
+
+void PrintTo(const NextNumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RfNextRemoteNumber : public testing::TestWithParam<NextNumberCase> {};
+
+TEST_P(RfNextRemoteNumber, StopsAtTheLastTheCommandCarries)
+{
+    EXPECT_EQ(nextRemoteNumber(GetParam().taught), GetParam().next);
+}
+
+const NextNumberCase kNextNumbers[] = {
+    {"after the first", 1, 2},
+    {"after 126", 126, 127},
+    {"after 127", 127, 127},
+    {"from past the last", 200, 127},
+};
+
+INSTANTIATE_TEST_SUITE_P(RfSaving, RfNextRemoteNumber, testing::ValuesIn(kNextNumbers),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST(RfReports, OnlyCodeOneWithSevenBytes)
 {
