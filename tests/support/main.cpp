@@ -2,10 +2,12 @@
 #include <gtk/gtk.h>
 
 #include "support/display.h"
+#include "support/private_home.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    const PrivateHome home;
     // The link tests need no display; the window tests check hasDisplay() and fail clearly without one.
     setHasDisplay(gtk_init_check(&argc, &argv));
     return RUN_ALL_TESTS();

@@ -202,7 +202,7 @@ TEST_F(BleUpdateProcedure, DeviceLostDuringTheBlocksEndsAtOnce)
 // progress window by its frame, and records the bar's texts as they change.
 class UpdateScript {
 public:
-    UpdateScript() { source_ = g_timeout_add(15, tick, this); }
+    UpdateScript() { source_ = addScriptTick(15, [this] { return tick(this) == TRUE; }); }
     ~UpdateScript() { g_source_remove(source_); }
     UpdateScript(const UpdateScript&) = delete;
     UpdateScript& operator=(const UpdateScript&) = delete;

@@ -1,6 +1,7 @@
 // The BLE module window against a simulated BLE module: the device list, live
 // activity, pairing, removal, naming, the module reset, and every failure
 // closing the window with the radio resumed.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,11 @@ struct ActivityCase {
     const char* status;
 };
 
+void PrintTo(const ActivityCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ModuleActivity : public ModuleWindow, public testing::WithParamInterface<ActivityCase> {};
 
 TEST_P(ModuleActivity, PressShowsBatterySignalAndButtons)
@@ -410,6 +416,11 @@ struct NameCase {
     const char* message;  // "" when the name goes to the module
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ModuleName : public ModuleWindow, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(ModuleName, ChangeChecksTheLength)
@@ -460,6 +471,11 @@ struct FailureCase {
     int command;
     void (*act)();
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ModuleFailure : public ModuleWindow, public testing::WithParamInterface<FailureCase> {};
 
