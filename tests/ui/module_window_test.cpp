@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "i18n/messages.h"
+#include "platform/clock.h"
 #include "radio/module_window.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
+#include "support/module_reply_waits.h"
 #include "support/radio_fixture.h"
 
 namespace {
@@ -461,6 +463,7 @@ TEST_F(ModuleWindow, DefaultNameIsReadBackAsReceived)
     open();
     click(w().default_button);
     EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0900"});
+    EXPECT_EQ(moduleReplyWaits(), (std::vector<uint64_t>{300, 300})) << "setting the name, then reading it";
     EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), std::string("KV512-5E3C91"));
 }
 
@@ -560,6 +563,9 @@ TEST_F(ModuleWindow, ResetModuleReopensTheWindow)
 {
     open();
     click(w().reset_button);
+    // The module gets three seconds to start again before anything goes on.
+    ASSERT_FALSE(simCommands().empty());
+    EXPECT_EQ(platformMonotonicMilliseconds() - simCommands().back().timeMs, 3000u);
     EXPECT_FALSE(moduleWindowOpen());
     int resets = 0;
     for (const std::vector<uint8_t>& write : sent(0x86))

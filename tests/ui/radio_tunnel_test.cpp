@@ -2,7 +2,6 @@
 // wire, the attempts a faulty module costs, and the reply handed back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "radio/ble_module.h"
 #include "radio/tunnel.h"
 #include "support/case_names.h"
+#include "support/module_reply_waits.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -117,22 +117,6 @@ TEST_F(Tunnel, SendWaitsOnlyForTheAcknowledgement)
     EXPECT_EQ(simPollCount(), 49);
 }
 
-// The clock between the module's acknowledgement reaching the program and the
-// program asking for the reply, for every reply asked: the time the module
-// gets to prepare it.
-std::vector<uint64_t> replyWaits()
-{
-    std::vector<uint64_t> waits;
-    const std::vector<uint64_t>& handedOver = simInputReportTimes();
-    for (const SimCommand& c : simCommands()) {
-        if (c.code != command::ModuleRead)
-            continue;
-        const auto after = std::lower_bound(handedOver.begin(), handedOver.end(), c.timeMs);
-        waits.push_back(after == handedOver.begin() ? c.timeMs : c.timeMs - *(after - 1));
-    }
-    return waits;
-}
-
 struct ReplyDelayCase {
     const char* name;
     bool (*ask)();
@@ -152,6 +136,8 @@ const ReplyDelayCase kReplyDelays[] = {
     {"activity 50 ms", [] { bool failed = false; return readActivity(failed).has_value(); }, 50},
     {"device record 100 ms", [] { return readDeviceRecord(0).has_value(); }, 100},
     {"device summary for the list 100 ms", [] { return readDeviceSummary(kListReplyMs).has_value(); }, 100},
+    {"new name 300 ms", [] { return setModuleName("Garage"); }, 300},
+    {"default name 300 ms", [] { return setDefaultModuleName(); }, 300},
     {"console request 500 ms",
      [] {
          char reply[kConsoleTunnelReplySize] = {};
@@ -172,7 +158,7 @@ class TunnelReplyDelay : public Tunnel, public testing::WithParamInterface<Reply
 TEST_P(TunnelReplyDelay, ModuleGetsExactlyItsTimeBeforeTheReplyIsFetched)
 {
     ASSERT_TRUE(GetParam().ask());
-    EXPECT_EQ(replyWaits(), std::vector<uint64_t>{GetParam().waitMs});
+    EXPECT_EQ(moduleReplyWaits(), std::vector<uint64_t>{GetParam().waitMs});
 }
 
 INSTANTIATE_TEST_SUITE_P(Request, TunnelReplyDelay, testing::ValuesIn(kReplyDelays),
