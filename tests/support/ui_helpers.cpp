@@ -122,6 +122,7 @@ GSourceFuncs scriptTickFuncs = {scriptTickPrepare, scriptTickCheck, scriptTickDi
 constexpr unsigned kAnswerPeriodMs = 20;
 constexpr unsigned kChooserResponsePeriodMs = 50;
 constexpr int kChooserResponses = 1000;
+constexpr int kTicksBeforeRefill = 10;
 constexpr uint64_t kAnswerGiveUpMs = 20000;
 
 // Responds to a chooser at every tick until it is gone (GObject clears
@@ -129,8 +130,9 @@ constexpr uint64_t kAnswerGiveUpMs = 20000;
 // that path.
 class ChooserResponse {
 public:
-    ChooserResponse(GtkWidget* chooser, gint response, std::string shows)
-        : dialog_(chooser), response_(response), shows_(std::move(shows))
+    ChooserResponse(GtkWidget* chooser, gint response, std::string shows,
+                    std::function<void(GtkFileChooser*)> fill)
+        : dialog_(chooser), response_(response), shows_(std::move(shows)), fill_(std::move(fill))
     {
         g_object_add_weak_pointer(G_OBJECT(dialog_), reinterpret_cast<gpointer*>(&dialog_));
     }
@@ -147,8 +149,13 @@ public:
     {
         if (!dialog_ || --responsesLeft_ <= 0)
             return false;
-        if (shows_.empty() || showing() == shows_)
+        if (shows_.empty() || showing() == shows_) {
             gtk_dialog_response(GTK_DIALOG(dialog_), response_);
+        } else if (++ticksAside_ % kTicksBeforeRefill == 0) {
+            // A folder change the program asked for may land after the one
+            // `fill` asked for: ask again once that has settled.
+            fill_(GTK_FILE_CHOOSER(dialog_));
+        }
         return true;
     }
 
@@ -167,7 +174,9 @@ private:
     GtkWidget* dialog_;
     gint response_;
     std::string shows_;
+    std::function<void(GtkFileChooser*)> fill_;
     int responsesLeft_ = kChooserResponses;
+    int ticksAside_ = 0;  // ticks it showed something else
 };
 
 }  // namespace
@@ -191,7 +200,8 @@ void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept, c
                     [fill = std::move(fill), accept, shows](GtkWidget* dialog) {
                         fill(GTK_FILE_CHOOSER(dialog));
                         const gint response = accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL;
-                        auto pending = std::make_shared<ChooserResponse>(dialog, response, accept ? shows : "");
+                        auto pending =
+                            std::make_shared<ChooserResponse>(dialog, response, accept ? shows : "", fill);
                         addScriptTick(kChooserResponsePeriodMs, [pending] { return pending->respond(); });
                     });
 }

@@ -34,9 +34,10 @@ void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWid
 // gone. A chooser still loading its folder can let a single response pass
 // unnoticed, and gtk_dialog_run would then wait for ever. With `shows`, an
 // accepting response waits until the chooser has taken in what `fill` set:
-// until its file (a folder chooser: its folder) is that path. The chooser
-// changes folder in the background, and an answer given before would choose
-// the file in the folder it showed before.
+// until its file (a folder chooser: its folder) is that path, filling it
+// again when it shows another for a while. The chooser changes folder in the
+// background, and the folder the program set before may land after the one
+// `fill` set: an answer given then would choose the file in that folder.
 void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true, const std::string& shows = "");
 // The newest visible toplevel window with this title, or none.
 GtkWidget* findToplevelTitled(const std::string& title);
