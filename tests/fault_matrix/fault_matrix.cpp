@@ -762,7 +762,7 @@ std::vector<int> commandStarts()
 
 int main(int argc, char** argv)
 {
-    const PrivateHome home;
+    static const PrivateHome home;  // removed also on exit()
     setHasDisplay(gtk_init_check(&argc, &argv));
     std::printf("%-26s | %-40s | %-50s | %-50s | result\n", "operation", "fault", "expected", "outcome");
     struct Summary {
