@@ -44,6 +44,7 @@ bool SimDevice::write(const uint8_t* report, size_t length)
     if (bootloader.active)
         return simBootloaderWrite(*this, report, length);
     outputReports.emplace_back(report, report + length);
+    outputReportTimes.push_back(platformMonotonicMilliseconds());
 
     const uint8_t header = report[1];
     if (header == kReportHeaderPoll) {

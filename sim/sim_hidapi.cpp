@@ -317,12 +317,14 @@ void simEndlessFramesAfterWrite(bool on, int index)
 const std::vector<SimCommand>& simCommands(int index) { return device(index).commands; }
 int simPollCount(int index) { return device(index).polls; }
 const std::vector<std::vector<uint8_t>>& simOutputReports(int index) { return device(index).outputReports; }
+const std::vector<uint64_t>& simOutputReportTimes(int index) { return device(index).outputReportTimes; }
 const std::vector<uint64_t>& simInputReportTimes(int index) { return device(index).inputReportTimes; }
 
 void simClearTraffic(int index)
 {
     device(index).commands.clear();
     device(index).outputReports.clear();
+    device(index).outputReportTimes.clear();
     device(index).inputReportTimes.clear();
     device(index).polls = 0;
 }
