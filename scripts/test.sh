@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless:
 #   1. the normal build, warnings as errors, all tests under Xvfb;
-#   2. the fuzz targets (clang, libFuzzer), each for a short bounded time;
+#   2. the fuzz targets (clang, libFuzzer), two at a time, each for a short bounded time;
 #   3. the AddressSanitizer + UndefinedBehaviorSanitizer build, all tests again.
 # --quick runs only the first. FUZZ_SECONDS sets the time per fuzz target (30).
 set -euo pipefail
@@ -12,17 +12,16 @@ jobs=$(nproc)
 
 "$root/scripts/setup.sh"
 
-# A window test that fails is run once more before it counts: the X server
-# under Xvfb now and then reports errors for windows that just went away. The
-# tests that needed it are named, so a flaky test is seen rather than hidden.
+# One X server for a whole run. -noreset: by default the server resets when
+# its last client leaves and drops the connections that come meanwhile, and
+# the test programs come and go hundreds of times a second.
+xvfb_args="-screen 0 1280x1024x24 -noreset"
+
+# The tests run on a virtual clock and do not depend on one another's timing:
+# a test that fails fails the run.
 run_tests() {
   local dir=$1
-  if (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 300); then
-    return 0
-  fi
-  echo "== these tests failed and are run once more:"
-  sed 's/^/   /' "$dir/Testing/Temporary/LastTestsFailed.log"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 --rerun-failed)
+  (cd "$dir" && xvfb-run -a -s "$xvfb_args" ctest --output-on-failure -j"$jobs" --timeout 300)
 }
 
 echo "== normal build"
@@ -31,23 +30,41 @@ run_tests "$root/build/normal"
 $quick && exit 0
 
 echo "== log benchmark (time per entry as the log fills and wraps)"
-(cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_log)
+(cd "$root/build/normal" && xvfb-run -a -s "$xvfb_args" ./bench/bench_log)
 
 echo "== live window benchmark (own CPU while monitoring, each window and all at once)"
 (cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_live_windows)
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON
-for seeds in "$root"/fuzz/seeds/*/; do
-  name=$(basename "$seeds")
-  corpus="$root/build/fuzz/corpus-$name"
+# Two targets at a time, each for its full time; a crash fails the run, and the
+# last lines of its log name the input it left behind.
+fuzz_one() {
+  local name=$1 seeds=$2
+  local corpus="$root/build/fuzz/corpus-$name" log="$root/build/fuzz/log-$name.txt"
   mkdir -p "$corpus"
-  # A crash fails the run; the last lines of the log name the input it left behind.
-  (cd "$root/build/fuzz" && "./fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 \
-     "$corpus" "$seeds" >"$root/build/fuzz/log-$name.txt" 2>&1 || { tail -n 30 "$root/build/fuzz/log-$name.txt"; exit 1; })
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$root/build/fuzz/log-$name.txt")
-  echo "fuzz_$name: $runs executions in ${FUZZ_SECONDS:-30} s, clean"
+  if ! (cd "$root/build/fuzz" && "./fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 \
+          "$corpus" "$seeds" >"$log" 2>&1); then
+    echo "fuzz_$name: FAILED"
+    tail -n 30 "$log"
+    return 1
+  fi
+  echo "fuzz_$name: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") executions in ${FUZZ_SECONDS:-30} s, clean"
+}
+fuzz_failed=0
+running=()
+for seeds in "$root"/fuzz/seeds/*/; do
+  fuzz_one "$(basename "$seeds")" "$seeds" &
+  running+=($!)
+  if [ "${#running[@]}" -eq 2 ]; then
+    wait "${running[0]}" || fuzz_failed=1
+    running=("${running[@]:1}")
+  fi
 done
+for pid in "${running[@]}"; do
+  wait "$pid" || fuzz_failed=1
+done
+[ "$fuzz_failed" -eq 0 ] || exit 1
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build/sanitize" -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_BENCH=OFF

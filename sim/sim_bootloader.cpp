@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 
+#include "platform/clock.h"
 #include "sim/sim_device.h"
 
 namespace {
@@ -14,8 +13,8 @@ constexpr size_t kReport = kPacket + 1;
 constexpr size_t kDataFieldAt = 8;
 constexpr int kReenumerationOpens = 3;
 // kvprog-sim's lively device takes about as long as a real one, so the progress can be watched.
-constexpr auto kLivelyEraseTime = std::chrono::milliseconds(400);
-constexpr auto kLivelyBlockTime = std::chrono::microseconds(1000);  // opens that miss the device while it restarts
+constexpr unsigned kLivelyEraseMs = 400;
+constexpr unsigned kLivelyBlockMs = 1;  // opens that miss the device while it restarts
 const std::string kBootloaderProduct = "USB Bootloader";
 constexpr std::array<uint8_t, 8> kValidMarker = {0xEF, 0xE0, 0xF2, 0x68, 0xEC, 0xBF, 0x6C, 0x48};
 
@@ -146,6 +145,7 @@ bool simBootloaderWrite(SimDevice& device, const uint8_t* report, size_t length)
         return true;  // taken, but not a packet
     const uint8_t* p = report + 1;
     b.packets.emplace_back(p, p + kPacket);
+    b.packetTimes.push_back(platformMonotonicMilliseconds());
     const uint32_t address = getLe32(p + 1);
     const size_t size = std::min<size_t>(p[5], kPacket - kDataFieldAt);
     switch (p[0]) {
@@ -159,12 +159,12 @@ bool simBootloaderWrite(SimDevice& device, const uint8_t* report, size_t length)
         if (b.unlocked)
             std::fill(b.flash.begin(), b.flash.end(), 0xFF);
         if (device.lively)
-            std::this_thread::sleep_for(kLivelyEraseTime);
+            platformSleepMilliseconds(kLivelyEraseMs);
         break;
     case 5:
         writeFlash(b, address, p + kPacket - size, size);
         if (device.lively)
-            std::this_thread::sleep_for(kLivelyBlockTime);
+            platformSleepMilliseconds(kLivelyBlockMs);
         break;
     case 6:
         break;  // commit: the model writes at once
@@ -259,6 +259,7 @@ bool simApplicationValid(int index)
 
 void simSetBootloaderHardwareType(uint32_t type, int index) { at(index).hardwareType = type; }
 const std::vector<std::vector<uint8_t>>& simBootloaderPackets(int index) { return at(index).packets; }
+const std::vector<uint64_t>& simBootloaderPacketTimes(int index) { return at(index).packetTimes; }
 void simBootloaderStopAnsweringAfter(int replies, int index) { at(index).answersLeft = replies; }
 
 void simCorruptBootloaderReadBack(int skip, size_t byte, int index)

@@ -23,6 +23,7 @@ struct SimBootloader {
     std::vector<uint8_t> flash;  // the application region, erased = 0xFF
     std::deque<std::vector<uint8_t>> replies;  // 64-byte input reports waiting
     std::vector<std::vector<uint8_t>> packets;  // every packet received, 64 bytes each
+    std::vector<uint64_t> packetTimes;          // the clock when each came
 
     int absentOpens = 0;        // the next hid_open calls do not see the device (it re-enumerates)
     int refusedOpens = 0;       // the next hid_open calls see it but fail (access not set up yet)
@@ -58,6 +59,8 @@ bool simApplicationValid(int device = 0);
 void simSetBootloaderHardwareType(uint32_t type, int device = 0);
 // Packets the bootloader received, 64 bytes each.
 const std::vector<std::vector<uint8_t>>& simBootloaderPackets(int device = 0);
+// The clock (platformMonotonicMilliseconds) when each of those packets came.
+const std::vector<uint64_t>& simBootloaderPacketTimes(int device = 0);
 // Faults.
 void simBootloaderStopAnsweringAfter(int replies, int device = 0);
 // The read-back reply after `skip` more read-backs has byte `byte` changed.

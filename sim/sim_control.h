@@ -35,6 +35,7 @@ struct SimIdentity {
 struct SimCommand {
     uint8_t code;
     std::vector<uint8_t> data;
+    uint64_t timeMs = 0;  // the clock (platformMonotonicMilliseconds) when its last report came
 };
 
 constexpr int kSimMemorySize = 4096;  // parameter memory, addressed 0..4095
@@ -152,6 +153,10 @@ const std::vector<SimCommand>& simCommands(int device = 0);
 int simPollCount(int device = 0);
 // Every output report written, 9 bytes each, the poll report included.
 const std::vector<std::vector<uint8_t>>& simOutputReports(int device = 0);
+// The clock (platformMonotonicMilliseconds) when each of those came.
+const std::vector<uint64_t>& simOutputReportTimes(int device = 0);
+// The clock when each input report was handed over, in order.
+const std::vector<uint64_t>& simInputReportTimes(int device = 0);
 void simClearTraffic(int device = 0);
 
 // A lively device for kvprog-sim: text messages now and then, and about once

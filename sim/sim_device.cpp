@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "sim/sim_framing.h"
 
 namespace {
@@ -43,6 +44,7 @@ bool SimDevice::write(const uint8_t* report, size_t length)
     if (bootloader.active)
         return simBootloaderWrite(*this, report, length);
     outputReports.emplace_back(report, report + length);
+    outputReportTimes.push_back(platformMonotonicMilliseconds());
 
     const uint8_t header = report[1];
     if (header == kReportHeaderPoll) {
@@ -55,7 +57,7 @@ bool SimDevice::write(const uint8_t* report, size_t length)
     rxText.append(reinterpret_cast<const char*>(report + 2), chars);
     if ((header & 0xC0) == 0xC0) {
         if (auto frame = simParseFrame(rxText)) {
-            commands.push_back(SimCommand{frame->code, frame->data});
+            commands.push_back(SimCommand{frame->code, frame->data, platformMonotonicMilliseconds()});
             onCommand(frame->code, frame->data);
         }
         rxText.clear();
@@ -73,6 +75,7 @@ int SimDevice::read(uint8_t* out, size_t length)
         return 0;
     const std::vector<uint8_t> report = inputReports.front();
     inputReports.pop_front();
+    inputReportTimes.push_back(platformMonotonicMilliseconds());
     const size_t n = std::min(length, report.size());
     std::memcpy(out, report.data(), n);
     return static_cast<int>(n);

@@ -46,6 +46,8 @@ struct SimDevice {
 
     std::vector<SimCommand> commands;
     std::vector<std::vector<uint8_t>> outputReports;  // every report written, poll included
+    std::vector<uint64_t> outputReportTimes;          // when each of those came
+    std::vector<uint64_t> inputReportTimes;           // when each input report was handed over
     int polls = 0;
     bool lively = false;
     SimMonitors monitors;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "sim/sim_control.h"
 #include "sim/sim_device.h"
 
@@ -164,10 +165,16 @@ int HID_API_EXPORT hid_write(hid_device* handle, const unsigned char* data, size
     return static_cast<int>(length);
 }
 
-int HID_API_EXPORT hid_read_timeout(hid_device* handle, unsigned char* data, size_t length, int)
+int HID_API_EXPORT hid_read_timeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
 {
     SimDevice* sim = deviceOf(handle);
-    return sim ? sim->read(data, length) : -1;
+    if (!sim)
+        return -1;
+    const int got = sim->read(data, length);
+    // Nothing to read: the read waits out its time, as on the device.
+    if (got == 0 && milliseconds > 0)
+        platformSleepMilliseconds(static_cast<unsigned>(milliseconds));
+    return got;
 }
 
 int HID_API_EXPORT hid_read(hid_device* handle, unsigned char* data, size_t length)
@@ -311,11 +318,15 @@ void simEndlessFramesAfterWrite(bool on, int index)
 const std::vector<SimCommand>& simCommands(int index) { return device(index).commands; }
 int simPollCount(int index) { return device(index).polls; }
 const std::vector<std::vector<uint8_t>>& simOutputReports(int index) { return device(index).outputReports; }
+const std::vector<uint64_t>& simOutputReportTimes(int index) { return device(index).outputReportTimes; }
+const std::vector<uint64_t>& simInputReportTimes(int index) { return device(index).inputReportTimes; }
 
 void simClearTraffic(int index)
 {
     device(index).commands.clear();
     device(index).outputReports.clear();
+    device(index).outputReportTimes.clear();
+    device(index).inputReportTimes.clear();
     device(index).polls = 0;
 }
 

@@ -1,3 +1,4 @@
+// The real clock: what the shipped programs link.
 #include "platform/clock.h"
 
 #include <cerrno>
@@ -18,10 +19,9 @@ uint64_t platformMonotonicMilliseconds()
     return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-WallTime platformLocalTime()
+timespec platformWallClock()
 {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
 }

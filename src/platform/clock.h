@@ -1,4 +1,8 @@
 // Time services of the operating system: sleeping and the two clocks.
+//
+// The three functions below are a seam chosen at link time, like hidapi: the
+// programs link the real clock (clock.cpp, library kvclock), the test programs
+// a virtual one in which a sleep moves time on at once.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,9 @@ void platformSleepMilliseconds(unsigned milliseconds);
 // Milliseconds from an arbitrary fixed point; never goes backwards.
 uint64_t platformMonotonicMilliseconds();
 
+// The wall clock: seconds and nanoseconds since 1970-01-01 UTC.
+timespec platformWallClock();
+
 // The local wall-clock time, broken down.
 struct WallTime {
     int year;    // e.g. 2017
@@ -19,4 +26,5 @@ struct WallTime {
     int minute;  // 0-59
     int second;  // 0-60
 };
+// platformWallClock in the local time zone.
 WallTime platformLocalTime();

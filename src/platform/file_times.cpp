@@ -8,6 +8,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/clock.h"
+
 namespace {
 
 struct DirCloser {
@@ -43,7 +45,5 @@ std::optional<std::vector<TimedFolderEntry>> platformListFilesWithTimes(const st
 
 uint64_t platformFileTimeNow()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return fileTimeOf(now);
+    return fileTimeOf(platformWallClock());
 }

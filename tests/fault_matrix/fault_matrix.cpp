@@ -37,6 +37,7 @@
 #include "sim/sim_framing.h"
 #include "sim/sim_radio_control.h"
 #include "support/display.h"
+#include "support/private_home.h"
 
 namespace {
 
@@ -687,6 +688,7 @@ void bleUpdateModuleFaultCells()
 // ---- the table of families ------------------------------------------------
 
 struct Family {
+    const char* group;  // what one ctest runs: configuration, firmware, tunnel, ble or windows
     const char* procedure;
     const char* fault;
     void (*cells)();
@@ -695,38 +697,41 @@ struct Family {
 // One row per operation and kind of fault. Rows for a further operation go
 // here, each with its own cell function.
 const Family kFamilies[] = {
-    {"config read, short", "unplug at every command", readUnplugShort},
-    {"config read, long", "unplug at every command", readUnplugLong},
-    {"config read, short", "frame dropped at every exchange", readDroppedFrames},
-    {"config read, short", "frame corrupted at every exchange", readCorruptFrames},
-    {"config read, short", "frame in lower case at every exchange", readLowerCaseFrames},
-    {"config read, short", "device streaming without pause", readStreamingDevice},
-    {"config write, short", "unplug at every command", writeUnplugShort},
-    {"config write, long", "unplug at every command", writeUnplugLong},
-    {"config write, short", "frame dropped at every exchange", writeDroppedFrames},
-    {"config write, short", "frame corrupted at every exchange", writeCorruptFrames},
-    {"config write, short", "frame in lower case at every exchange", writeLowerCaseFrames},
-    {"config write, short", "read-back differs at every block", writeDifferingReadBacks},
-    {"config write, short", "device streaming without pause", writeStreamingDevice},
-    {"firmware flash", "unplug at every packet", flashUnplugCells},
-    {"firmware flash", "bootloader silent from every answered packet", flashSilentCells},
-    {"firmware flash", "read-back differs", flashDifferingReadBacks},
-    {"tunnel GetVersion", "module answers \"6\"", tunnelRepeatStatus},
-    {"tunnel GetVersion", "module reply with bad CRC", tunnelBadCrc},
-    {"tunnel GetVersion", "module write not acknowledged", tunnelNoAck},
-    {"tunnel GetVersion", "module read returns nothing", tunnelEmptyReads},
-    {"tunnel GetVersion", "unplug at every command", tunnelUnplugCells},
-    {"tunnel GetVersion", "frame dropped, corrupted, lower case; streaming", tunnelFrameCells},
-    {"BLE firmware update", "unplug at every command", bleUpdateUnplugCells},
-    {"BLE firmware update", "module faults: never ready, block not verified, no confirmation", bleUpdateModuleFaultCells},
-    {"radio detection", "unplug at every command", detectionUnplugCells},
-    {"radio detection", "frame dropped at every exchange", detectionDroppedFrames},
-    {"radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
-    {"BLE module window", "module command fails (\"6\", bad CRC) at every opening command", moduleWindowOpeningCells},
-    {"BLE module window", "module command fails (\"6\", bad CRC) at every refresh command", moduleWindowRefreshCells},
-    {"\"Read\" button", "unplug at every command", readButtonUnplugCells},
-    {"\"Write\" button", "unplug at every command", writeButtonUnplugCells},
-    {"main loop, console, monitors", "device streaming without pause", streamingDeviceCells},
+    {"configuration", "config read, short", "unplug at every command", readUnplugShort},
+    {"configuration", "config read, long", "unplug at every command", readUnplugLong},
+    {"configuration", "config read, short", "frame dropped at every exchange", readDroppedFrames},
+    {"configuration", "config read, short", "frame corrupted at every exchange", readCorruptFrames},
+    {"configuration", "config read, short", "frame in lower case at every exchange", readLowerCaseFrames},
+    {"configuration", "config read, short", "device streaming without pause", readStreamingDevice},
+    {"configuration", "config write, short", "unplug at every command", writeUnplugShort},
+    {"configuration", "config write, long", "unplug at every command", writeUnplugLong},
+    {"configuration", "config write, short", "frame dropped at every exchange", writeDroppedFrames},
+    {"configuration", "config write, short", "frame corrupted at every exchange", writeCorruptFrames},
+    {"configuration", "config write, short", "frame in lower case at every exchange", writeLowerCaseFrames},
+    {"configuration", "config write, short", "read-back differs at every block", writeDifferingReadBacks},
+    {"configuration", "config write, short", "device streaming without pause", writeStreamingDevice},
+    {"firmware", "firmware flash", "unplug at every packet", flashUnplugCells},
+    {"firmware", "firmware flash", "bootloader silent from every answered packet", flashSilentCells},
+    {"firmware", "firmware flash", "read-back differs", flashDifferingReadBacks},
+    {"tunnel", "tunnel GetVersion", "module answers \"6\"", tunnelRepeatStatus},
+    {"tunnel", "tunnel GetVersion", "module reply with bad CRC", tunnelBadCrc},
+    {"tunnel", "tunnel GetVersion", "module write not acknowledged", tunnelNoAck},
+    {"tunnel", "tunnel GetVersion", "module read returns nothing", tunnelEmptyReads},
+    {"tunnel", "tunnel GetVersion", "unplug at every command", tunnelUnplugCells},
+    {"tunnel", "tunnel GetVersion", "frame dropped, corrupted, lower case; streaming", tunnelFrameCells},
+    {"ble", "BLE firmware update", "unplug at every command", bleUpdateUnplugCells},
+    {"ble", "BLE firmware update", "module faults: never ready, block not verified, no confirmation",
+     bleUpdateModuleFaultCells},
+    {"windows", "radio detection", "unplug at every command", detectionUnplugCells},
+    {"windows", "radio detection", "frame dropped at every exchange", detectionDroppedFrames},
+    {"windows", "radio detection", "frame corrupted at every exchange", detectionCorruptFrames},
+    {"ble", "BLE module window", "module command fails (\"6\", bad CRC) at every opening command",
+     moduleWindowOpeningCells},
+    {"ble", "BLE module window", "module command fails (\"6\", bad CRC) at every refresh command",
+     moduleWindowRefreshCells},
+    {"windows", "\"Read\" button", "unplug at every command", readButtonUnplugCells},
+    {"windows", "\"Write\" button", "unplug at every command", writeButtonUnplugCells},
+    {"windows", "main loop, console, monitors", "device streaming without pause", streamingDeviceCells},
 };
 
 }  // namespace
@@ -757,6 +762,7 @@ std::vector<int> commandStarts()
 
 int main(int argc, char** argv)
 {
+    static const PrivateHome home;  // removed also on exit()
     setHasDisplay(gtk_init_check(&argc, &argv));
     std::printf("%-26s | %-40s | %-50s | %-50s | result\n", "operation", "fault", "expected", "outcome");
     struct Summary {
@@ -766,10 +772,11 @@ int main(int argc, char** argv)
         double seconds;
     };
     std::vector<Summary> summaries;
-    // An argument runs only the families whose operation contains it ("flash", "tunnel", ...).
+    // An argument runs only one group ("firmware", "windows", ...) or the
+    // families whose operation contains it ("flash", "GetVersion", ...).
     const std::string only = argc > 1 ? argv[1] : "";
     for (const Family& family : kFamilies) {
-        if (std::string(family.procedure).find(only) == std::string::npos)
+        if (only != family.group && std::string(family.procedure).find(only) == std::string::npos)
             continue;
         const size_t first = matrix().cells.size();
         family.cells();
@@ -793,5 +800,9 @@ int main(int argc, char** argv)
         passed += s.passed;
     }
     std::printf("\n%d of %d cells pass\n", passed, cells);
+    if (cells == 0) {
+        std::printf("no family matches \"%s\"\n", only.c_str());
+        return 1;
+    }
     return passed == cells ? 0 : 1;
 }

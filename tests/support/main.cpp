@@ -2,10 +2,13 @@
 #include <gtk/gtk.h>
 
 #include "support/display.h"
+#include "support/private_home.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Static: removed also when a test ends the program with exit().
+    static const PrivateHome home;
     // The link tests need no display; the window tests check hasDisplay() and fail clearly without one.
     setHasDisplay(gtk_init_check(&argc, &argv));
     return RUN_ALL_TESTS();

@@ -1,8 +1,12 @@
 #include "support/ui_helpers.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "app/main_loop.h"
+#include "platform/clock.h"
 #include "ui/dialogs.h"
 #include "ui/shared.h"
 
@@ -64,61 +68,141 @@ void searchChildren(GtkWidget* widget, gpointer data)
     searchWidget(widget, *static_cast<Search*>(data));
 }
 
-struct PendingAnswer {
-    std::function<GtkWidget*()> find;
-    std::function<void(GtkWidget*)> answer;
-    int triesLeft;
+// The source behind addScriptTick. GLib's own timeouts run on real time only:
+// with the program's sleeps taking no time, a wait loop of the program could
+// run out before a real-time timeout ever fired.
+struct ScriptTick {
+    GSource source;  // first: GLib hands the struct back as a GSource*
+    std::function<bool()>* tick;
+    unsigned periodMs;
+    uint64_t lastClockMs;
+    gint64 lastRealUs;
 };
 
-constexpr int kAnswerPeriodMs = 20;
-constexpr int kAnswerTries = 1000;
-constexpr int kChooserResponsePeriodMs = 50;
-
-gboolean tryAnswer(gpointer data)
+// Microseconds of real time left before the tick is due on real time alone.
+gint64 realTimeLeft(const ScriptTick& t)
 {
-    auto* pending = static_cast<PendingAnswer*>(data);
-    GtkWidget* window = pending->find();
-    if (!window && --pending->triesLeft > 0)
+    return static_cast<gint64>(t.periodMs) * 1000 - (g_get_monotonic_time() - t.lastRealUs);
+}
+
+gboolean scriptTickPrepare(GSource* source, gint* timeout)
+{
+    const auto& t = *reinterpret_cast<ScriptTick*>(source);
+    if (platformMonotonicMilliseconds() != t.lastClockMs)
         return TRUE;
-    if (window)
-        pending->answer(window);
-    delete pending;
+    const gint64 left = realTimeLeft(t);
+    if (left <= 0)
+        return TRUE;
+    *timeout = static_cast<gint>((left + 999) / 1000);
     return FALSE;
 }
 
-}  // namespace
-
-namespace {
-
-struct ChooserResponse {
-    GtkWidget* dialog = nullptr;  // cleared by GObject when the chooser is destroyed
-    gint response = GTK_RESPONSE_CANCEL;
-    int triesLeft = kAnswerTries;
-};
-
-gboolean respondUntilGone(gpointer data)
+gboolean scriptTickCheck(GSource* source)
 {
-    auto* pending = static_cast<ChooserResponse*>(data);
-    if (pending->dialog && --pending->triesLeft > 0) {
-        gtk_dialog_response(GTK_DIALOG(pending->dialog), pending->response);
-        return TRUE;
+    const auto& t = *reinterpret_cast<ScriptTick*>(source);
+    return platformMonotonicMilliseconds() != t.lastClockMs || realTimeLeft(t) <= 0;
+}
+
+gboolean scriptTickDispatch(GSource* source, GSourceFunc, gpointer)
+{
+    auto& t = *reinterpret_cast<ScriptTick*>(source);
+    t.lastClockMs = platformMonotonicMilliseconds();
+    t.lastRealUs = g_get_monotonic_time();
+    return (*t.tick)() ? TRUE : FALSE;
+}
+
+void scriptTickFinalize(GSource* source)
+{
+    delete reinterpret_cast<ScriptTick*>(source)->tick;
+}
+
+GSourceFuncs scriptTickFuncs = {scriptTickPrepare, scriptTickCheck, scriptTickDispatch, scriptTickFinalize, nullptr,
+                                nullptr};
+
+constexpr unsigned kAnswerPeriodMs = 20;
+constexpr unsigned kChooserResponsePeriodMs = 50;
+constexpr int kChooserResponses = 1000;
+constexpr int kTicksBeforeRefill = 10;
+constexpr uint64_t kAnswerGiveUpMs = 20000;
+
+// Responds to a chooser at every tick until it is gone (GObject clears
+// `dialog` when the chooser is destroyed); with `shows`, only once it shows
+// that path.
+class ChooserResponse {
+public:
+    ChooserResponse(GtkWidget* chooser, gint response, std::string shows,
+                    std::function<void(GtkFileChooser*)> fill)
+        : dialog_(chooser), response_(response), shows_(std::move(shows)), fill_(std::move(fill))
+    {
+        g_object_add_weak_pointer(G_OBJECT(dialog_), reinterpret_cast<gpointer*>(&dialog_));
     }
-    if (pending->dialog)
-        g_object_remove_weak_pointer(G_OBJECT(pending->dialog), reinterpret_cast<gpointer*>(&pending->dialog));
-    delete pending;
-    return FALSE;
-}
+    ~ChooserResponse()
+    {
+        if (dialog_)
+            g_object_remove_weak_pointer(G_OBJECT(dialog_), reinterpret_cast<gpointer*>(&dialog_));
+    }
+    ChooserResponse(const ChooserResponse&) = delete;
+    ChooserResponse& operator=(const ChooserResponse&) = delete;
+
+    // True while it should be given again.
+    bool respond()
+    {
+        if (!dialog_ || --responsesLeft_ <= 0)
+            return false;
+        if (shows_.empty() || showing() == shows_) {
+            gtk_dialog_response(GTK_DIALOG(dialog_), response_);
+        } else if (++ticksAside_ % kTicksBeforeRefill == 0) {
+            // A folder change the program asked for may land after the one
+            // `fill` asked for: ask again once that has settled.
+            fill_(GTK_FILE_CHOOSER(dialog_));
+        }
+        return true;
+    }
+
+private:
+    std::string showing() const
+    {
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
+        gchar* shown = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                           ? gtk_file_chooser_get_current_folder(chooser)
+                           : gtk_file_chooser_get_filename(chooser);
+        std::string text = shown ? shown : "";
+        g_free(shown);
+        return text;
+    }
+
+    GtkWidget* dialog_;
+    gint response_;
+    std::string shows_;
+    std::function<void(GtkFileChooser*)> fill_;
+    int responsesLeft_ = kChooserResponses;
+    int ticksAside_ = 0;  // ticks it showed something else
+};
 
 }  // namespace
 
-void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept)
+guint addScriptTick(unsigned periodMs, std::function<bool()> tick)
+{
+    GSource* source = g_source_new(&scriptTickFuncs, sizeof(ScriptTick));
+    auto* t = reinterpret_cast<ScriptTick*>(source);
+    t->tick = new std::function<bool()>(std::move(tick));
+    t->periodMs = periodMs;
+    t->lastClockMs = platformMonotonicMilliseconds();
+    t->lastRealUs = g_get_monotonic_time();
+    const guint id = g_source_attach(source, nullptr);
+    g_source_unref(source);
+    return id;
+}
+
+void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept, const std::string& shows)
 {
     answerWhenShown([] { return findToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG); },
-                    [fill = std::move(fill), accept](GtkWidget* dialog) {
+                    [fill = std::move(fill), accept, shows](GtkWidget* dialog) {
                         fill(GTK_FILE_CHOOSER(dialog));
-                        auto* pending = new ChooserResponse{dialog, accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL};
-                        g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&pending->dialog));
-                        g_timeout_add(kChooserResponsePeriodMs, respondUntilGone, pending);
+                        const gint response = accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL;
+                        auto pending =
+                            std::make_shared<ChooserResponse>(dialog, response, accept ? shows : "", fill);
+                        addScriptTick(kChooserResponsePeriodMs, [pending] { return pending->respond(); });
                     });
 }
 
@@ -145,7 +229,15 @@ void requestedSize(GtkWidget* widget, int& width, int& height)
 
 void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWidget*)> answer)
 {
-    g_timeout_add(kAnswerPeriodMs, tryAnswer, new PendingAnswer{std::move(find), std::move(answer), kAnswerTries});
+    const uint64_t clockDeadline = platformMonotonicMilliseconds() + kAnswerGiveUpMs;
+    const gint64 realDeadline = g_get_monotonic_time() + static_cast<gint64>(kAnswerGiveUpMs) * 1000;
+    addScriptTick(kAnswerPeriodMs, [find = std::move(find), answer = std::move(answer), clockDeadline, realDeadline] {
+        if (GtkWidget* window = find()) {
+            answer(window);
+            return false;
+        }
+        return platformMonotonicMilliseconds() < clockDeadline || g_get_monotonic_time() < realDeadline;
+    });
 }
 
 GtkWidget* findToplevel(GType type)

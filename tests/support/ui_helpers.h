@@ -18,15 +18,27 @@ GtkWidget* findWidget(GtkWidget* root, GType type);
 // The requested size of a widget.
 void requestedSize(GtkWidget* widget, int& width, int& height);
 
+// Runs `tick` from the main context for as long as it returns true: once
+// every time the clock moved on (the program slept, so each step of a wait
+// loop gives it a turn, however short the step is in virtual time), and
+// besides every `periodMs` of real time, for loops that wait for an event
+// without sleeping (gtk_dialog_run). Gives the source id for g_source_remove.
+guint addScriptTick(unsigned periodMs, std::function<bool()> tick);
 // Answers a window that the code under test is about to open (a modal dialog
-// or a message box): from the main context, every 20 ms, `find` is asked for
-// the window; the first time it gives one, `answer` runs on it. Gives up after 20 s.
+// or a message box): from the main context, at every script tick (20 ms),
+// `find` is asked for the window; the first time it gives one, `answer` runs
+// on it. Gives up once 20 s have passed both on the clock and in real time.
 void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWidget*)> answer);
 // Answers the next file chooser: `fill` sets its folder or name, then the
-// response is given again every 50 ms until the chooser is gone. A chooser
-// still loading its folder can let a single response pass unnoticed, and
-// gtk_dialog_run would then wait for ever.
-void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true);
+// response is given again at every script tick (50 ms) until the chooser is
+// gone. A chooser still loading its folder can let a single response pass
+// unnoticed, and gtk_dialog_run would then wait for ever. With `shows`, an
+// accepting response waits until the chooser has taken in what `fill` set:
+// until its file (a folder chooser: its folder) is that path, filling it
+// again when it shows another for a while. The chooser changes folder in the
+// background, and the folder the program set before may land after the one
+// `fill` set: an answer given then would choose the file in that folder.
+void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true, const std::string& shows = "");
 // The newest visible toplevel window with this title, or none.
 GtkWidget* findToplevelTitled(const std::string& title);
 // The newest toplevel window of the given type other than the main window, or none.

@@ -105,6 +105,14 @@ TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
     EXPECT_FALSE(simBleInBootloader());
     EXPECT_EQ(sent(command::ModuleWrite).back(), (Bytes{0x30, 0xC0, 0x00, 0xFF}));
     expectRadioResumedTwice();
+    // The module gets three seconds to start again before the device hears anything more.
+    const auto reset = std::find_if(simCommands().rbegin(), simCommands().rend(),
+                                    [](const SimCommand& c) { return c.code == command::ModuleWrite; });
+    ASSERT_NE(reset, simCommands().rend());
+    const std::vector<uint64_t>& times = simOutputReportTimes();
+    const auto next = std::upper_bound(times.begin(), times.end(), reset->timeMs);
+    ASSERT_NE(next, times.end());
+    EXPECT_EQ(*next - reset->timeMs, 3000u);
 
     // F = 208: offset * 98 / 208 + 2 for offsets 0, 32, ... 192.
     std::vector<std::string> expected{"Switching to flash programming mode", "Switching to flash programming mode",
@@ -202,7 +210,7 @@ TEST_F(BleUpdateProcedure, DeviceLostDuringTheBlocksEndsAtOnce)
 // progress window by its frame, and records the bar's texts as they change.
 class UpdateScript {
 public:
-    UpdateScript() { source_ = g_timeout_add(15, tick, this); }
+    UpdateScript() { source_ = addScriptTick(15, [this] { return tick(this) == TRUE; }); }
     ~UpdateScript() { g_source_remove(source_); }
     UpdateScript(const UpdateScript&) = delete;
     UpdateScript& operator=(const UpdateScript&) = delete;

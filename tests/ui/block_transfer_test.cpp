@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -290,6 +291,11 @@ struct FailureCase {
     void (*fault)();
     BlockFailure expected;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 const FailureCase kFailures[] = {
     {"ReadWithoutReply", false, [] { simDropFrames(kReadBlockAttempts); }, BlockFailure::NoReply},
     {"ReadAnsweredForAnotherBlock", false, [] { simWrongEchoes(kReadBlockAttempts); }, BlockFailure::EchoMismatch},
@@ -365,6 +371,11 @@ struct RefusedCase {
     size_t length;
     bool longAddressing;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RefusedTest : public SimDeviceTest, public testing::WithParamInterface<RefusedCase> {};
 

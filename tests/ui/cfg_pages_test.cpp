@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "app/settings.h"
@@ -38,7 +39,7 @@ protected:
                     gtk_file_chooser_set_filename(chooser, (folderPath + "/" + name).c_str());
                 }
             },
-            accept);
+            accept, folderPath + "/" + name);
     }
 
     void saveAs(const std::string& name)
@@ -221,6 +222,11 @@ struct FileVehicleCase {
     int carNumber;  // the selection after loading and in the device after Write (0: nothing chosen)
     const char* level;
 };
+
+void PrintTo(const FileVehicleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const FileVehicleCase kFileVehicles[] = {
     {"FirstRowWithItsLevel", "canlevel=6\r\ncarnumber=514\r\n", 514, "6"},

@@ -367,19 +367,21 @@ TEST_F(ConsoleTest, LogToFileWritesWhatCameBeforeAndTurnsRed)
 
     static std::string title, openedIn;
     const std::string target = logs.file("console.log");
-    answerFileChooser([](GtkFileChooser* chooser) {
-        title = gtk_window_get_title(GTK_WINDOW(chooser));
-        // The chooser takes its folder in asynchronously: give it a moment.
-        gchar* folderNow = nullptr;
-        for (int wait = 0; wait < 400 && !(folderNow = gtk_file_chooser_get_current_folder(chooser)); ++wait) {
-            while (gtk_events_pending())
-                gtk_main_iteration();
-            g_usleep(5000);
-        }
-        openedIn = folderNow ? folderNow : "";
-        g_free(folderNow);
-        gtk_file_chooser_set_current_name(chooser, "console.log");
-    });
+    answerFileChooser(
+        [](GtkFileChooser* chooser) {
+            title = gtk_window_get_title(GTK_WINDOW(chooser));
+            // The chooser takes its folder in asynchronously: iterate until it has.
+            gchar* folderNow = nullptr;
+            // Wakes each blocking iteration at least every 50 ms.
+            const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return TRUE; }, nullptr);
+            for (int wait = 0; wait < 400 && !(folderNow = gtk_file_chooser_get_current_folder(chooser)); ++wait)
+                gtk_main_iteration_do(TRUE);
+            g_source_remove(wake);
+            openedIn = folderNow ? folderNow : "";
+            g_free(folderNow);
+            gtk_file_chooser_set_current_name(chooser, "console.log");
+        },
+        true, target);
     gtk_button_clicked(GTK_BUTTON(w.log_file));
     EXPECT_EQ(title, "Select log file");
     EXPECT_EQ(openedIn, logs.path());
@@ -400,10 +402,12 @@ TEST_F(ConsoleTest, ALogFileThatCannotBeCreatedIsReported)
 {
     const ConsoleWidgets& w = openedConsole();
     // Nobody may create a file there, not even root.
-    answerFileChooser([](GtkFileChooser* chooser) {
-        gtk_file_chooser_set_current_folder(chooser, "/proc");
-        gtk_file_chooser_set_current_name(chooser, "kvprog-console.log");
-    });
+    answerFileChooser(
+        [](GtkFileChooser* chooser) {
+            gtk_file_chooser_set_current_folder(chooser, "/proc");
+            gtk_file_chooser_set_current_name(chooser, "kvprog-console.log");
+        },
+        true, "/proc/kvprog-console.log");
     gtk_button_clicked(GTK_BUTTON(w.log_file));
     EXPECT_FALSE(logFileOpen());
     EXPECT_EQ(messageText(), "Can not open file!");

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <gdk/gdkkeysyms.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "firmware/flash_window.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
+#include "platform/clock.h"
 #include "sim/sim_bootloader.h"
 #include "support/case_names.h"
 #include "support/firmware_images.h"
@@ -31,7 +37,7 @@ using Bytes = std::vector<uint8_t>;
 // OK, and it tries to close the progress window by its frame. Records what it saw.
 class DialogScript {
 public:
-    DialogScript() { source_ = g_timeout_add(20, tick, this); }
+    DialogScript() { source_ = addScriptTick(20, [this] { return tick(this) == TRUE; }); }
     ~DialogScript() { g_source_remove(source_); }
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
@@ -207,6 +213,11 @@ struct WrongFile {
     size_t choosers;  // the chooser opens again after some messages
 };
 
+void PrintTo(const WrongFile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FirmwareWrongFile : public FirmwareWindow, public testing::WithParamInterface<WrongFile> {};
 
 TEST_P(FirmwareWrongFile, GetsItsMessageAndLeavesTheDeviceAlone)
@@ -297,9 +308,14 @@ TEST_F(FirmwareWindow, AutomaticModeIsSilentAboutAnUnusableFile)
     EXPECT_TRUE(linkIsOpen());
 }
 
-void setAge(const std::string& path, std::chrono::seconds age)
+// Gives the file the last-write time `age` before now on the program's clock.
+void setAge(const std::string& path, std::chrono::milliseconds age)
 {
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    timespec now = platformWallClock();
+    const auto ageNs = std::chrono::duration_cast<std::chrono::nanoseconds>(age).count();
+    const int64_t stamp = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - ageNs;
+    const timespec times[2] = {{stamp / 1000000000, stamp % 1000000000}, {stamp / 1000000000, stamp % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 gboolean pressKey(guint keyval, guint state)
@@ -333,13 +349,32 @@ TEST_F(FirmwareWindow, ArmedFolderFlashesANewerImageOnceAfterItHasSettled)
     runPasses(5);  // the baseline: the image already there stays
     EXPECT_TRUE(simBootloaderPackets().empty());
 
+    // One pass with nothing to do: how long the main loop takes for it.
+    const uint64_t passStart = platformMonotonicMilliseconds();
+    runPasses(1);
+    const uint64_t passMs = platformMonotonicMilliseconds() - passStart;
+
     const Bytes payload = testPayload(40000, 9);
     const std::string fresh = writeImage("fresh.bin", payload);
-    runPasses(5);  // just written
-    EXPECT_TRUE(simBootloaderPackets().empty());
-    EXPECT_TRUE(linkIsOpen());
-
-    setAge(fresh, std::chrono::seconds(4));
+    setAge(fresh, std::chrono::milliseconds(0));
+    const uint64_t written = platformMonotonicMilliseconds();
+    // Left alone for three seconds after it was last written, then taken by
+    // the first pass after that. The folder is looked at once a pass, at the
+    // same point of each: the pass that takes it begins within a pass of the
+    // three seconds.
+    const auto switched = [] {
+        return std::find_if(simCommands().begin(), simCommands().end(),
+                            [](const SimCommand& c) { return c.code == command::EnterBootloader; });
+    };
+    uint64_t takingPassBegan = 0;
+    for (int pass = 0; pass < 1000 && switched() == simCommands().end(); ++pass) {
+        takingPassBegan = platformMonotonicMilliseconds();
+        mainLoopPass();
+    }
+    ASSERT_NE(switched(), simCommands().end());
+    EXPECT_GE(switched()->timeMs - written, 3000u);
+    EXPECT_GT(takingPassBegan - written + passMs, 3000u);
+    EXPECT_LT(takingPassBegan - written, 3000u + passMs);
     ASSERT_TRUE(runPassesUntil([&] { return !script.messages.empty(); }, 5));
     EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
     EXPECT_EQ(flashBytes(payload.size()), payload);

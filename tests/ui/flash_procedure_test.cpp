@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "firmware/bootloader_packet.h"
 #include "firmware/flash_procedure.h"
+#include "link/commands.h"
 #include "link/link.h"
+#include "platform/clock.h"
 #include "sim/sim_bootloader.h"
 #include "support/firmware_images.h"
 #include "support/sim_fixture.h"
@@ -209,6 +212,11 @@ struct ReadBackFault {
     bool marker;  // the marker's read-back (the last one)
 };
 
+void PrintTo(const ReadBackFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FlashReadBack : public FlashProcedure, public testing::WithParamInterface<ReadBackFault> {};
 
 TEST_P(FlashReadBack, AnyDifferingByteIsAWriteErrorAndNothingFollows)
@@ -238,12 +246,20 @@ INSTANTIATE_TEST_SUITE_P(Bytes, FlashReadBack,
 
 struct SilenceCase {
     const char* name;
-    int answers;  // replies the bootloader still gives
+    int answers;      // replies the bootloader still gives
+    uint64_t waitMs;  // how long the unanswered packet is waited for
 };
+
+void PrintTo(const SilenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FlashSilence : public FlashProcedure, public testing::WithParamInterface<SilenceCase> {};
 
-TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteError)
+// The erase may take the bootloader up to 30 s, anything else 5 s: a silent
+// bootloader is given exactly that long after the packet it leaves unanswered.
+TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteErrorAfterItsTime)
 {
     simBootloaderStopAnsweringAfter(GetParam().answers);
     const FlashResult result = flash(imageOf(10000));
@@ -252,12 +268,14 @@ TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteError)
     const Bytes commands = packetCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), bootloader::Restart), 0);
     EXPECT_TRUE(simInBootloader());
+    ASSERT_FALSE(simBootloaderPacketTimes().empty());
+    EXPECT_EQ(platformMonotonicMilliseconds() - simBootloaderPacketTimes().back(), GetParam().waitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, FlashSilence,
-                         testing::Values(SilenceCase{"noQueryReply", 0}, SilenceCase{"afterTheErase", 1},
-                                         SilenceCase{"midBlocks", 90}, SilenceCase{"beforeTheMarker", 181},
-                                         SilenceCase{"finalQuery", 183}),
+                         testing::Values(SilenceCase{"noQueryReply", 0, 5000}, SilenceCase{"afterTheErase", 1, 30000},
+                                         SilenceCase{"midBlocks", 90, 5000}, SilenceCase{"beforeTheMarker", 181, 5000},
+                                         SilenceCase{"finalQuery", 183, 5000}),
                          [](const testing::TestParamInfo<SilenceCase>& info) { return info.param.name; });
 
 TEST_F(FlashProcedure, UnplugAtAChosenPacketIsAWriteError)
@@ -299,9 +317,14 @@ TEST_F(FlashProcedure, ApplicationThatComesBackIsLetGoUntilTheBootloaderShows)
 
 TEST_F(FlashProcedure, ApplicationThatNeverBecomesTheBootloaderGetsNoPacketsAndAWriteError)
 {
-    // Runs the whole bounded search (about 30 s).
     simComeBackAsApplication(-1);
     const FlashResult result = flash(imageOf(10000));
+    // The whole bounded search: 499 looks, each after the discovery's 40 ms and
+    // followed by a pause of 20 ms.
+    const auto switched = std::find_if(simCommands().begin(), simCommands().end(),
+                                       [](const SimCommand& c) { return c.code == command::EnterBootloader; });
+    ASSERT_NE(switched, simCommands().end());
+    EXPECT_EQ(platformMonotonicMilliseconds() - switched->timeMs, 499u * (40 + 20));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, WriteError);
     EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);

@@ -1,14 +1,17 @@
 // The BLE module window against a simulated BLE module: the device list, live
 // activity, pairing, removal, naming, the module reset, and every failure
 // closing the window with the radio resumed.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "i18n/messages.h"
+#include "platform/clock.h"
 #include "radio/module_window.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
+#include "support/module_reply_waits.h"
 #include "support/radio_fixture.h"
 #include "support/toolkit_warnings.h"
 
@@ -344,6 +347,11 @@ struct ActivityCase {
     const char* status;
 };
 
+void PrintTo(const ActivityCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ModuleActivity : public ModuleWindow, public testing::WithParamInterface<ActivityCase> {};
 
 TEST_P(ModuleActivity, PressShowsBatterySignalAndButtons)
@@ -516,6 +524,11 @@ struct NameCase {
     const char* message;  // "" when the name goes to the module
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ModuleName : public ModuleWindow, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(ModuleName, ChangeChecksTheLength)
@@ -556,6 +569,7 @@ TEST_F(ModuleWindow, DefaultNameIsReadBackAsReceived)
     open();
     click(w().default_button);
     EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0900"});
+    EXPECT_EQ(moduleReplyWaits(), (std::vector<uint64_t>{300, 300})) << "setting the name, then reading it";
     EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(w().name_entry)), std::string("KV512-5E3C91"));
 }
 
@@ -566,6 +580,11 @@ struct FailureCase {
     int command;
     void (*act)();
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ModuleFailure : public ModuleWindow, public testing::WithParamInterface<FailureCase> {};
 
@@ -660,6 +679,9 @@ TEST_F(ModuleWindow, ResetModuleReopensTheWindow)
 {
     open();
     click(w().reset_button);
+    // The module gets three seconds to start again before anything goes on.
+    ASSERT_FALSE(simCommands().empty());
+    EXPECT_EQ(platformMonotonicMilliseconds() - simCommands().back().timeMs, 3000u);
     EXPECT_FALSE(moduleWindowOpen());
     int resets = 0;
     for (const std::vector<uint8_t>& write : sent(0x86))

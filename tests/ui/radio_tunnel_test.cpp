@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console_tunnel.h"
 #include "link/commands.h"
+#include "radio/ble_module.h"
 #include "radio/tunnel.h"
 #include "support/case_names.h"
+#include "support/module_reply_waits.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -115,6 +118,53 @@ TEST_F(Tunnel, SendWaitsOnlyForTheAcknowledgement)
     EXPECT_EQ(sent(command::ModuleWrite), (std::vector<Bytes>{{0x30, 0xBB, 0x07, 0xFF, '1', '2', '0', '3', '2', '7', '\n'}}));
     EXPECT_EQ(simPollCount(), 49);
 }
+
+struct ReplyDelayCase {
+    const char* name;
+    bool (*ask)();
+    uint64_t waitMs;
+};
+
+const ReplyDelayCase kReplyDelays[] = {
+    {"module version 50 ms",
+     [] {
+         std::string version;
+         return moduleQuery(module_cmd::GetVersion, "", kQuickReplyMs, version);
+     },
+     50},
+    {"registration poll 50 ms", [] { bool running = false; return pollRegistration(running); }, 50},
+    {"name limit 50 ms", [] { return readNameLimit().has_value(); }, 50},
+    {"status rows 50 ms", [] { return readStatusRows().has_value(); }, 50},
+    {"activity 50 ms", [] { bool failed = false; return readActivity(failed).has_value(); }, 50},
+    {"device record 100 ms", [] { return readDeviceRecord(0).has_value(); }, 100},
+    {"device summary for the list 100 ms", [] { return readDeviceSummary(kListReplyMs).has_value(); }, 100},
+    {"new name 300 ms", [] { return setModuleName("Garage"); }, 300},
+    {"default name 300 ms", [] { return setDefaultModuleName(); }, 300},
+    {"console request 500 ms",
+     [] {
+         char reply[kConsoleTunnelReplySize] = {};
+         return consoleTunnelRequest(0x01, nullptr, 0, reply);
+     },
+     500},
+};
+
+void PrintTo(const ReplyDelayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TunnelReplyDelay : public Tunnel, public testing::WithParamInterface<ReplyDelayCase> {};
+
+// A module that has not prepared its reply yet has none: the wait is the
+// whole of the delay, never less, and never more than that.
+TEST_P(TunnelReplyDelay, ModuleGetsExactlyItsTimeBeforeTheReplyIsFetched)
+{
+    ASSERT_TRUE(GetParam().ask());
+    EXPECT_EQ(moduleReplyWaits(), std::vector<uint64_t>{GetParam().waitMs});
+}
+
+INSTANTIATE_TEST_SUITE_P(Request, TunnelReplyDelay, testing::ValuesIn(kReplyDelays),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(Tunnel, RefusedWithoutSendingAnything)
 {

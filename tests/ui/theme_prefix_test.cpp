@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/theme_menu.h"
@@ -27,6 +28,11 @@ struct PrefixCase {
     bool inUserThemes;        // ~/.themes/<chosen> exists
     bool expectPrefix;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const PrefixCase kCases[] = {
     {"OnlyBesideTheProgram", "Zeta", true, false, true},

@@ -3,8 +3,12 @@
 // and the Tools menu's start-up switch.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +18,6 @@
 #include "app/menus.h"
 #include "app/program.h"
 #include "app/settings.h"
-#include "platform/clock.h"
 #include "support/http_test_server.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
@@ -69,7 +72,10 @@ struct AtQuestion {
 // on screen; it stops looking when it goes, so no answer is left for a later test.
 class QuestionAnswer {
 public:
-    explicit QuestionAnswer(bool yes) : yes_(yes) { source_ = g_timeout_add(kPeriodMs, tryAnswer, this); }
+    explicit QuestionAnswer(bool yes) : yes_(yes)
+    {
+        source_ = addScriptTick(kPeriodMs, [this] { return tryAnswer(this) == TRUE; });
+    }
     ~QuestionAnswer() { g_source_remove(source_); }
     QuestionAnswer(const QuestionAnswer&) = delete;
     QuestionAnswer& operator=(const QuestionAnswer&) = delete;
@@ -253,6 +259,26 @@ TEST_F(UpdateTest, SwitchedOffChecksNothing)
 // The death test's child runs this test again from its start, in a process of
 // its own: it takes the parent's folder from the environment, so that the
 // parent sees the installer and the opener's note the child left there.
+// Waits until `path` exists, woken by its folder's changes rather than by a
+// timer; false when nothing comes for 20 s.
+bool waitForFile(const std::string& path)
+{
+    constexpr int kQuietLimitMs = 20000;
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    bool found = ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) >= 0;
+    if (found) {
+        pollfd changed{watch, POLLIN, 0};
+        while (!(found = std::filesystem::exists(path)) && ::poll(&changed, 1, kQuietLimitMs) > 0) {
+            char events[4096];
+            if (::read(watch, events, sizeof events) < 0 && errno != EINTR) break;
+        }
+    }
+    ::close(watch);
+    return found;
+}
+
 std::string folderSharedWithChild()
 {
     constexpr char kVariable[] = "KVTEST_UPDATE_SHARED";
@@ -293,9 +319,9 @@ TEST_F(UpdateTest, DownloadedInstallerIsHandedToTheOpenerAndTheProgramEnds)
     struct stat info{};
     ASSERT_EQ(::stat(installer.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // The opener runs on after the program has ended: give it a moment.
+    // The opener runs on after the program has ended: wait for its note.
     const std::string opened = shared + "/bin/opened";
-    for (int i = 0; i < 100 && !std::filesystem::exists(opened); ++i) platformSleepMilliseconds(50);
+    ASSERT_TRUE(waitForFile(opened));
     std::ifstream note(opened);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), {}), installer);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared + "/Downloads"),
@@ -359,7 +385,7 @@ void startUpWithServerOffering(const char* offered, uint16_t port)
         server.emplace(port);
         server->serve(kVersionPath, versionReply(offered));
     }
-    g_timeout_add(10, reportStartUp, sharedUi().main_window);
+    addScriptTick(10, [window = sharedUi().main_window] { return reportStartUp(window) == TRUE; });
     char program[] = "kvprog";
     char option[] = "--lang";
     char english[] = "en";

@@ -2,6 +2,7 @@
 // and the module name's checks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "radio/ble_devices.h"
@@ -65,6 +66,11 @@ struct TypeCase {
     TypeIcon icon;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << "type " << c.type << ", variant " << c.variant;
+}
+
 class BleDeviceTypes : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(BleDeviceTypes, ButtonsAndIcon)
@@ -79,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, BleDeviceTypes,
                                          TypeCase{1, 0, 2, TypeIcon::Unknown}, TypeCase{2, 0, 1, TypeIcon::Joker},
                                          TypeCase{3, 2, 2, TypeIcon::Remote}, TypeCase{4, 0, 0, TypeIcon::Speaker},
                                          TypeCase{0, 0, 5, TypeIcon::Unknown}, TypeCase{9, 2, 5, TypeIcon::Unknown},
-                                         TypeCase{0xFF, 3, 5, TypeIcon::Unknown}));
+                                         TypeCase{0xFF, 3, 5, TypeIcon::Unknown}),
+                         [](const auto& info) {
+                             return "Type" + std::to_string(info.param.type) + "Variant" +
+                                    std::to_string(info.param.variant);
+                         });
 
 TEST(BleLevels, BatteryBounds)
 {
@@ -134,6 +144,11 @@ struct PressCase {
     ButtonState state;
     PressNote note;
 };
+
+void PrintTo(const PressCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class BleButtonPresses : public testing::TestWithParam<PressCase> {};
 

@@ -2,11 +2,13 @@
 // extension rule, the value texts of each kind of field and whole files.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "config/cfg_file.h"
+#include "support/case_names.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -115,6 +117,11 @@ struct ParseCase {
     std::string text;
     Lines lines;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CfgParseTest : public testing::TestWithParam<ParseCase> {};
 
@@ -228,6 +235,11 @@ struct NameCase {
     const char* chosen;
     const char* saved;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << "\"" << c.chosen << "\"";
+}
 class CfgFileNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(CfgFileNameTest, Extension)
@@ -245,10 +257,32 @@ INSTANTIATE_TEST_SUITE_P(Names, CfgFileNameTest,
                                          NameCase{"/home/u/golfcfg", "/home/u/golfcfg.cfg"},
                                          NameCase{".cfg", ".cfg"},
                                          NameCase{"cfg", "cfg.cfg"},
-                                         NameCase{"", ".cfg"}));
+                                         NameCase{"", ".cfg"}),
+                         [](const auto& info) {
+                             std::string_view chosen = info.param.chosen;
+                             if (chosen.starts_with("/home/u/"))
+                                 chosen.remove_prefix(8);
+                             return spelledName(chosen);
+                         });
 
 // ---------------------------------------------------------------------------
 // Value texts by kind.
+
+std::string kindName(CfgKind kind)
+{
+    switch (kind) {
+    case CfgKind::List: return "List";
+    case CfgKind::NoYesPair: return "NoYesPair";
+    case CfgKind::NumericEntry: return "NumericEntry";
+    case CfgKind::TextEntry: return "TextEntry";
+    case CfgKind::CheckBox: return "CheckBox";
+    case CfgKind::PhoneCount: return "PhoneCount";
+    case CfgKind::VoiceAttempts: return "VoiceAttempts";
+    case CfgKind::CarNumber: return "CarNumber";
+    case CfgKind::Threshold: return "Threshold";
+    }
+    return "Unknown";
+}
 
 struct WriteCase {
     CfgKind kind;
@@ -256,6 +290,11 @@ struct WriteCase {
     const char* text;
     const char* value;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.number << " \"" << c.text << "\"";
+}
 class CfgWriteValueTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(CfgWriteValueTest, Value)
@@ -280,7 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{CfgKind::Threshold, 2, "12.5", "2;12.5"},
                     WriteCase{CfgKind::Threshold, 2, "", "2;"},
                     WriteCase{CfgKind::Threshold, 1, "12.5", "1"},
-                    WriteCase{CfgKind::Threshold, -1, "12.5", "-1"}));
+                    WriteCase{CfgKind::Threshold, -1, "12.5", "-1"}),
+    [](const auto& info) {
+        const std::string text = info.param.text;
+        return kindName(info.param.kind) + "_" + spelledName(std::to_string(info.param.number)) +
+               (text.empty() ? "" : "_" + spelledName(text));
+    });
 
 struct ReadCase {
     CfgKind kind;
@@ -289,6 +333,11 @@ struct ReadCase {
     bool hasText;
     const char* text;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << "\"" << c.value << "\"";
+}
 class CfgReadValueTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(CfgReadValueTest, Reading)
@@ -323,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{CfgKind::Threshold, "1", 1, false, ""},  // the entry keeps its text
                     ReadCase{CfgKind::Threshold, "2;", 2, true, ""},
                     ReadCase{CfgKind::Threshold, "2;1;2", 2, true, "1;2"},
-                    ReadCase{CfgKind::Threshold, ";7", 0, true, "7"}));
+                    ReadCase{CfgKind::Threshold, ";7", 0, true, "7"}),
+    [](const auto& info) { return kindName(info.param.kind) + "_" + spelledName(info.param.value); });
 
 TEST(CfgReadValue, TheThresholdTextIsCutAtItsReferenceLength)
 {

@@ -2,6 +2,7 @@
 // and the process-wide log with its file and its listener.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct FormatCase {
     std::vector<std::pair<std::string, LogDirection>> entries;
     std::string expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LogFormat : public testing::TestWithParam<FormatCase> {};
 

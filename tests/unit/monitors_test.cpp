@@ -7,6 +7,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,11 @@ struct RangeCase {
     bool expected;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+    *out << c.what << " " << int(c.value);
+}
+
 class DiagnosticRanges : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(DiagnosticRanges, GreenOnlyInsideTheGoodRange)
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"csq", gsmCsqGood, 98, true}, RangeCase{"csq", gsmCsqGood, 99, false},
                     RangeCase{"csq", gsmCsqGood, 100, true}, RangeCase{"hdop", gpsHdopGood, 0, false},
                     RangeCase{"hdop", gpsHdopGood, 1, true}, RangeCase{"hdop", gpsHdopGood, 34, true},
-                    RangeCase{"hdop", gpsHdopGood, 35, false}, RangeCase{"hdop", gpsHdopGood, 255, false}));
+                    RangeCase{"hdop", gpsHdopGood, 35, false}, RangeCase{"hdop", gpsHdopGood, 255, false}),
+    [](const auto& info) { return caseName(info.param.what) + std::to_string(info.param.value); });
 
 TEST(DiagnosticFrame, DecodesLittleEndianFloats)
 {

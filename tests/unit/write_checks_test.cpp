@@ -2,10 +2,12 @@
 // values and normalised numbers they leave for the write.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "config/checks.h"
 #include "i18n/messages.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ struct CheckCase {
     int message;  // 0: passes
     int phone = 0;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WriteCheckTest : public testing::TestWithParam<CheckCase> {};
 
@@ -255,6 +262,11 @@ struct NumberCase {
     const char* normalised;  // the text after a pass; unchanged after a failure
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << "\"" << c.typed << "\" within " << c.longest;
+}
+
 class PhoneNumberTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(PhoneNumberTest, Normalises)
@@ -282,6 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"+48(601)", 15, false, ""},
                     NumberCase{"+48\n601", 15, false, ""},
                     NumberCase{"+4860\xC2\xA0" "1", 15, false, ""},  // a no-break space is not a blank
-                    NumberCase{"+48601 ", 15, true, "+48601"}));
+                    NumberCase{"+48601 ", 15, true, "+48601"}),
+    [](const auto& info) { return spelledName(info.param.typed) + "_within_" + std::to_string(info.param.longest); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/file_times.h"
 
+#include "platform/clock.h"
+#include "platform/windows/file_time_units.h"
 #include "platform/windows/find_files.h"
 #include "platform/windows/utf16.h"
 
@@ -27,7 +29,8 @@ std::optional<std::vector<TimedFolderEntry>> platformListFilesWithTimes(const st
 
 uint64_t platformFileTimeNow()
 {
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    return fileTimeOf(now);
+    // Through the linked clock, so "now" and the sleeps agree.
+    const timespec now = platformWallClock();
+    return kFileTimeAt1970 + static_cast<uint64_t>(now.tv_sec) * kFileTimeUnitsPerSecond +
+           static_cast<uint64_t>(now.tv_nsec) / 100u;
 }

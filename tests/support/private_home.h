@@ -1,0 +1,21 @@
+// A home folder of the test program's own. ctest runs several test programs
+// side by side: they must not share settings, remembered folders, the file
+// chooser's recent files or the command line's backups.
+#pragma once
+
+#include "support/scratch_folder.h"
+
+class PrivateHome {
+public:
+    PrivateHome() = default;
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+private:
+    ScratchFolder folder_;
+    EnvironmentOverride home_{"HOME", folder_.path()};
+    EnvironmentOverride config_{"XDG_CONFIG_HOME", folder_.file(".config")};
+    EnvironmentOverride data_{"XDG_DATA_HOME", folder_.file(".local/share")};
+    EnvironmentOverride state_{"XDG_STATE_HOME", folder_.file(".local/state")};
+    EnvironmentOverride cache_{"XDG_CACHE_HOME", folder_.file(".cache")};
+};
