@@ -4,6 +4,7 @@
 #include <string>
 
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "radio/ble_module.h"
 #include "radio/module_window_state.h"
 #include "ui/dialogs.h"
@@ -44,6 +45,9 @@ void remove(bool all, int row)
 
 void onRegisterClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
@@ -86,6 +90,9 @@ void pollRegistrationStep()
 
 void onEraseRowClicked(int row)
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle() || row < 0 || row >= kDeviceRows)
         return;
     if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveDevice)))
@@ -95,6 +102,9 @@ void onEraseRowClicked(int row)
 
 void onEraseAllClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle() || moduleWindow().device_count == 0)
         return;
     if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveAllDevices)))
@@ -104,6 +114,9 @@ void onEraseAllClicked()
 
 void onChangeNameClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
@@ -125,6 +138,9 @@ void onChangeNameClicked()
 
 void onDefaultNameClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWork work;

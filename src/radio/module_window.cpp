@@ -5,6 +5,7 @@
 #include "app/main_loop.h"
 #include "app/session.h"
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "platform/clock.h"
 #include "radio/ble_module.h"
 #include "radio/detection.h"
@@ -244,7 +245,7 @@ void buildWindow()
                      nullptr);
     g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
                          if (!moduleWindow().working)
-                             resetModule();
+                             runDeviceOperation(resetModule);
                      }),
                      nullptr);
     g_signal_connect(w.change_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onChangeNameClicked(); }),
