@@ -60,7 +60,9 @@ ButtonArea buildButtonArea()
 
     GtkWidget* column3 = newColumn(row);
     addAreaButton(column3, Diagnostics, [](GtkButton*, gpointer) { openDiagnostics(); });
-    addAreaButton(column3, Read, [](GtkButton*, gpointer) { runDeviceOperation([] { loadConfiguration(LoadMode::Read); }); });
+    addAreaButton(column3, Read, [](GtkButton*, gpointer) {
+        runDeviceOperation([] { loadConfiguration(LoadMode::Read); });
+    });
 
     GtkWidget* column4 = newColumn(row);
     addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(detectRadioModule); });
