@@ -2,6 +2,7 @@
 
 #include "config/transfer.h"
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
@@ -40,6 +41,8 @@ GtkWidget* newCentringLabel()
 
 }  // namespace
 
+// The buttons that talk to the device do nothing while another device
+// operation runs (their click comes from that operation's event pump).
 ButtonArea buildButtonArea()
 {
     ButtonArea built;
@@ -47,7 +50,9 @@ ButtonArea buildButtonArea()
 
     GtkWidget* column1 = newColumn(row);
     addAreaButton(column1, SignalMonitor, [](GtkButton*, gpointer) { openSignalMonitor(); });
-    addAreaButton(column1, DefaultSettings, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Defaults); });
+    addAreaButton(column1, DefaultSettings, [](GtkButton*, gpointer) {
+        runDeviceOperation([] { loadConfiguration(LoadMode::Defaults); });
+    });
 
     GtkWidget* column2 = newColumn(row);
     addAreaButton(column2, AlarmMemory, [](GtkButton*, gpointer) { openAlarmMemory(); });
@@ -55,11 +60,15 @@ ButtonArea buildButtonArea()
 
     GtkWidget* column3 = newColumn(row);
     addAreaButton(column3, Diagnostics, [](GtkButton*, gpointer) { openDiagnostics(); });
-    addAreaButton(column3, Read, [](GtkButton*, gpointer) { loadConfiguration(LoadMode::Read); });
+    addAreaButton(column3, Read, [](GtkButton*, gpointer) {
+        runDeviceOperation([] { loadConfiguration(LoadMode::Read); });
+    });
 
     GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { detectRadioModule(); });
-    built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) { writeConfiguration(); });
+    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(detectRadioModule); });
+    built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) {
+        runDeviceOperation(writeConfiguration);
+    });
 
     built.area = gtk_vbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(built.area), newCentringLabel(), TRUE, TRUE, 0);

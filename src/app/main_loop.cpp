@@ -6,6 +6,7 @@
 #include "firmware/flash_window.h"
 
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "link/device_query.h"
 #include "link/discovery.h"
 #include "link/link.h"
@@ -90,6 +91,14 @@ void requestRadioReopen()
 void mainLoopPass()
 {
     pumpEvents();
+    // The pass's own exchanges and refreshes pump events too (the log view, the
+    // module window): a click handled then must not start a second operation.
+    const DeviceOperation operation;
+    if (!operation.started()) {
+        // A pass run from inside an operation leaves the device to it.
+        platformSleepMilliseconds(kPassPauseMs);
+        return;
+    }
 
     if (!linkIsOpen()) {
         platformSleepMilliseconds(kSearchPauseMs);

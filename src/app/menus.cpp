@@ -6,6 +6,7 @@
 #include "i18n/language_menu.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
+#include "link/device_operation.h"
 #include "link/link.h"
 #include "radio/ble_update_window.h"
 #include "ui/builders.h"
@@ -24,11 +25,12 @@ void appendItem(GtkWidget* menu, int message, void (*action)())
 GtkWidget* buildToolsMenu()
 {
     GtkWidget* menu = gtk_menu_new();
-    appendItem(menu, FirmwareUpdate, onFirmwareUpdate);
-    appendItem(menu, BleModuleFirmwareUpdate, onBleFirmwareUpdate);
+    // The items that talk to the device do nothing while another device operation runs.
+    appendItem(menu, FirmwareUpdate, [] { runDeviceOperation(onFirmwareUpdate); });
+    appendItem(menu, BleModuleFirmwareUpdate, [] { runDeviceOperation(onBleFirmwareUpdate); });
     appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
     appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
-    appendItem(menu, DeviceReset, onDeviceReset);
+    appendItem(menu, DeviceReset, [] { runDeviceOperation(onDeviceReset); });
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildUpdateToggleItem());
     GtkWidget* tools = newMenuItem(msg(Tools));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(tools), menu);

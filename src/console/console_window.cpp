@@ -8,6 +8,7 @@
 #include "console/console_send.h"
 #include "console/log_view.h"
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "ui/builders.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr int kBorderWidth = 4;
 
 struct ConsoleState {
     ConsoleWidgets widgets;
-    bool sending = false;  // a send is waiting for the device
 };
 
 ConsoleState& console()
@@ -112,17 +112,17 @@ gboolean onConsoleHotKey(GtkWidget*, GdkEventKey* event, gpointer)
 void sendConsoleCommand(GtkWidget*, gpointer)
 {
     ConsoleState& state = console();
-    // Waiting for a reply lets other handlers run; a second send then would
-    // mix its frames with the first one's.
-    if (!state.widgets.window || state.sending)
+    // Waiting for a reply lets other handlers run; a send then (a second one,
+    // or one during "Read") would mix its frames with the running operation's.
+    // The texts stay in the entries for another try.
+    const DeviceOperation operation;
+    if (!state.widgets.window || !operation.started())
         return;
     const std::string command = entryText(state.widgets.command_entry);
     const std::string data = entryText(state.widgets.data_entry);
     const bool awaitReply = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.widgets.response));
 
-    state.sending = true;
     const ConsoleSendResult result = consoleSend(command, data, awaitReply);
-    state.sending = false;
     if (!state.widgets.window)
         return;  // closed while the reply was awaited
     markRefused(state.widgets.command_entry, result == ConsoleSendResult::BadCommand);

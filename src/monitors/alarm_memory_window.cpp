@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
+#include "link/device_operation.h"
 #include "link/link.h"
 #include "monitors/alarm_memory.h"
 #include "ui/builders.h"
@@ -117,6 +118,9 @@ void refreshAlarmMemory()
 
 void eraseAlarmMemory()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;  // a click during another operation is dropped
     linkSend(command::WriteBlockShort, kAlarmEraseRequest.data(), kAlarmEraseRequest.size());
 }
 

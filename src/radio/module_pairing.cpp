@@ -4,6 +4,7 @@
 #include <string>
 
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "radio/ble_module.h"
 #include "radio/module_window_state.h"
 #include "ui/dialogs.h"
@@ -47,6 +48,9 @@ void remove(bool all, int row)
 
 void onRegisterClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
@@ -89,6 +93,9 @@ void pollRegistrationStep()
 
 void onEraseRowClicked(int row)
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle() || row < 0 || row >= kDeviceRows)
         return;
     if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveDevice)))
@@ -98,6 +105,9 @@ void onEraseRowClicked(int row)
 
 void onEraseAllClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle() || moduleWindow().device_count == 0)
         return;
     if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveAllDevices)))
@@ -107,6 +117,9 @@ void onEraseAllClicked()
 
 void onChangeNameClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
@@ -135,6 +148,9 @@ void onChangeNameClicked()
 
 void onDefaultNameClicked()
 {
+    const DeviceOperation operation;
+    if (!operation.started())
+        return;
     if (!idle())
         return;
     ModuleWork work;

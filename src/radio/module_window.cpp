@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "i18n/utf8_text.h"
+#include "link/device_operation.h"
 #include "platform/clock.h"
 #include "radio/ble_module.h"
 #include "radio/detection.h"
@@ -252,7 +253,7 @@ void buildWindow()
                      nullptr);
     g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
                          if (!moduleWindow().working)
-                             resetModule();
+                             runDeviceOperation(resetModule);
                      }),
                      nullptr);
     g_signal_connect(w.change_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onChangeNameClicked(); }),

@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
+#include "link/device_operation.h"
 #include "link/link.h"
 #include "platform/clock.h"
 #include "radio/detection.h"
@@ -144,7 +145,8 @@ void closeRfMonitor()
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
 {
-    closeRfMonitor();
+    // Its closing exchange would take a running operation's reply: the window stays until that has ended.
+    runDeviceOperation(closeRfMonitor);
     return TRUE;  // already destroyed
 }
 

@@ -1,0 +1,232 @@
+// One device operation at a time: a click that arrives while another device
+// operation runs (delivered by that operation's own event pump, here the
+// console's log view following the device's text) must not start a second
+// operation whose exchanges mix with the first one's on the link.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/page_widgets.h"
+#include "console/console_window.h"
+#include "console/log_view.h"
+#include "i18n/messages.h"
+#include "radio/rf_monitor.h"
+#include "support/case_names.h"
+#include "support/main_window_fixture.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using Action = void (*)();
+
+const SimRomId kFittedModule = simRomId(0xA0, 0x00000B5E3C91);
+constexpr int kOnewireIdAddress = 612;
+
+void clickAreaButton(int message)
+{
+    GtkWidget* button = findButton(connectedUi().button_area, msg(message));
+    ASSERT_NE(button, nullptr) << msg(message);
+    gtk_button_clicked(GTK_BUTTON(button));
+}
+
+void clickRead()
+{
+    clickAreaButton(Read);
+}
+
+void clickWrite()
+{
+    clickAreaButton(Write);
+}
+
+void clickRadioModule()
+{
+    clickAreaButton(RfBleModule);
+}
+
+// "F4" (the hardware variant query) from the console, waiting for the reply.
+void sendFromConsole()
+{
+    const ConsoleWidgets& w = consoleWidgets();
+    gtk_entry_set_text(GTK_ENTRY(w.command_entry), "F4");
+    gtk_entry_set_text(GTK_ENTRY(w.data_entry), "");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.response), TRUE);
+    gtk_button_clicked(GTK_BUTTON(w.send));
+}
+
+// Detection finds the RF module and opens its monitor.
+void openRfMonitorWindow()
+{
+    clickRadioModule();
+    ASSERT_TRUE(rfMonitorOpen());
+}
+
+void closeRfMonitorByFrame()
+{
+    if (rfMonitorOpen())
+        closeByFrame(rfMonitorWidgets().window);
+}
+
+struct NestedCase {
+    const char* name;
+    Action running;           // the operation under way
+    Action clicked;           // what the user starts while it runs
+    Action before = nullptr;  // what is open beforehand
+};
+
+std::ostream& operator<<(std::ostream& out, const NestedCase& c)
+{
+    return out << c.name;
+}
+
+const NestedCase kNestedCases[] = {
+    {"Write clicked during Read", clickRead, clickWrite},
+    {"console send during Read", clickRead, sendFromConsole},
+    {"RF/BLE module clicked during Write", clickWrite, clickRadioModule},
+    {"Write clicked during detection", clickRadioModule, clickWrite},
+    {"Read clicked during a console send", sendFromConsole, clickRead},
+    {"Read clicked while the main loop takes device text", mainLoopPass, clickRead},
+    {"RF module monitor closed during Read", clickRead, closeRfMonitorByFrame, openRfMonitorWindow},
+};
+
+// The commands as text, one per line, so a difference reads as the exchanges.
+std::string commandList(const std::vector<SimCommand>& commands)
+{
+    std::string text;
+    for (const SimCommand& command : commands) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", command.code);
+        text += hex;
+        text += ':';
+        for (const uint8_t byte : command.data) {
+            std::snprintf(hex, sizeof hex, " %02X", byte);
+            text += hex;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+struct Outcome {
+    std::string commands;
+    std::vector<uint8_t> memory;
+};
+
+// Runs the click once, from the event pump that follows the first device text
+// the log view shows.
+struct ClickOnText {
+    Action click = nullptr;
+    bool scheduled = false;
+    bool done = false;
+};
+
+void onLogViewChanged(GtkTextBuffer*, gpointer data)
+{
+    auto* state = static_cast<ClickOnText*>(data);
+    if (state->scheduled)
+        return;
+    state->scheduled = true;
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* state = static_cast<ClickOnText*>(data);
+            state->click();
+            state->done = true;
+            return FALSE;
+        },
+        state);
+}
+
+void dismissMessages()
+{
+    if (GtkWidget* box = messageBoxWindow())
+        gtk_widget_destroy(box);
+}
+
+class OneDeviceOperation : public MainWindowTest, public testing::WithParamInterface<NestedCase> {
+protected:
+    void TearDown() override
+    {
+        dismissMessages();
+        if (GtkWidget* window = consoleWidgets().window)
+            gtk_widget_destroy(window);
+        MainWindowTest::TearDown();
+    }
+
+    // A fresh device with an RF module, connected, the console open and following its text, a
+    // KVPIN typed that only a write would store, and a text message on its way.
+    void prepare(Action before)
+    {
+        linkClose();
+        setLinkState(Searching);
+        teardownSession();
+        simReset();
+        simAddDevice();
+        simFitModule(SimModuleKind::Rf, kFittedModule);  // known to the device: detection opens its monitor
+        simWriteMemory(kOnewireIdAddress, kFittedModule.data(), kFittedModule.size());
+        ASSERT_TRUE(connectDevice());
+        dismissMessages();
+        if (before)
+            before();
+        dismissMessages();
+        setText(pageWidgets().kvpin_entry, "01234");
+        openConsole();
+        ASSERT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(consoleWidgets().autoscroll)));
+        simClearTraffic();
+        simQueueTextMessage("GSM ok\n");
+    }
+
+    static void setText(GtkWidget* entry, const char* text) { gtk_entry_set_text(GTK_ENTRY(entry), text); }
+
+    static Outcome outcome()
+    {
+        Outcome result{commandList(simCommands()), std::vector<uint8_t>(kSimMemorySize)};
+        simReadMemory(0, result.memory.data(), result.memory.size());
+        return result;
+    }
+
+    // The running operation alone: what the device sees and keeps.
+    Outcome runAlone(const NestedCase& c)
+    {
+        prepare(c.before);
+        c.running();
+        dismissMessages();
+        return outcome();
+    }
+};
+
+TEST_P(OneDeviceOperation, ClickDuringAnOperationDoesNotMixWithIt)
+{
+    const NestedCase& c = GetParam();
+    const Outcome alone = runAlone(c);
+
+    prepare(c.before);
+    ClickOnText state;
+    state.click = c.clicked;
+    const gulong handler = g_signal_connect(logViewBuffer(), "changed", G_CALLBACK(onLogViewChanged), &state);
+    c.running();
+    g_signal_handler_disconnect(logViewBuffer(), handler);
+    ASSERT_TRUE(state.done) << "the click never came while the operation ran";
+    dismissMessages();
+
+    // The device saw the running operation's exchanges and nothing between them,
+    // and keeps what that operation left.
+    const Outcome nested = outcome();
+    EXPECT_EQ(nested.commands, alone.commands);
+    EXPECT_TRUE(nested.memory == alone.memory) << "the parameter memory differs from the operation's alone";
+
+    // Once it has ended, the same click starts its operation. (After a mixed
+    // run the pages may be only partly read, and "Write" would ask first.)
+    if (HasFailure())
+        return;
+    const size_t before = simCommands().size();
+    c.clicked();
+    dismissMessages();
+    EXPECT_GT(simCommands().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, OneDeviceOperation, testing::ValuesIn(kNestedCases),
+                         [](const testing::TestParamInfo<NestedCase>& info) { return caseName(info.param.name); });
+
+}  // namespace
