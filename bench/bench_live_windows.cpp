@@ -9,12 +9,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/main_window.h"
 #include "app/session.h"
 #include "console/console_window.h"
 #include "console/log.h"
@@ -155,16 +153,3 @@ LIVE_CASE(EveryWindowBle, SimModuleKind::Ble,
           {openSignalMonitor, openDiagnostics, openAlarmMemory, openConsoleWindow, openModuleWindows});
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_live_windows needs a display (run it under Xvfb)\n");
-        return 1;
-    }
-    buildMainWindow(nullptr, "");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

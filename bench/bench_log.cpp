@@ -8,10 +8,8 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
-#include "app/main_window.h"
 #include "console/console_window.h"
 #include "console/log.h"
 
@@ -64,16 +62,3 @@ void BM_AppendConsoleOpen(benchmark::State& state)
 BENCHMARK(BM_AppendConsoleOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_log needs a display (run it under Xvfb)\n");
-        return 1;
-    }
-    buildMainWindow(nullptr, "");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

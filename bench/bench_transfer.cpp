@@ -6,10 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
-#include <cstdio>
 
 #include "app/main_loop.h"
-#include "app/main_window.h"
 #include "config/transfer.h"
 #include "app/session.h"
 #include "link/link.h"
@@ -66,16 +64,3 @@ void BM_Write(benchmark::State& state)
 BENCHMARK(BM_Write)->Arg(28)->Arg(29)->ArgName("fw4.")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_transfer needs a display (run it under Xvfb)\n");
-        return 1;
-    }
-    buildMainWindow(nullptr, "");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,21 @@
+// main() of the benchmarks that drive the real windows: the toolkit and the
+// main window first, then Google Benchmark as usual.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "app/main_window.h"
+
+int main(int argc, char** argv)
+{
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "%s needs a display (run it under Xvfb)\n", argv[0]);
+        return 1;
+    }
+    buildMainWindow(nullptr, "");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
