@@ -1,11 +1,13 @@
 // Arbitrary input reports through the receiver, and every decoded frame into
 // the monitors' readers as the windows would hand it over: the diagnostic
-// values and their texts, the signal bits, the alarm causes and their texts.
+// values and the rows shown of them, the signal bits, the alarm causes and their texts.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "link/frame.h"
 #include "monitors/alarm_memory.h"
+#include "monitors/diagnostics_poller.h"
 #include "monitors/diagnostics_values.h"
 #include "monitors/signal_table.h"
 
@@ -21,6 +23,10 @@ void readFrame(const Response& response)
             voltageText(values.supplyVoltage).empty() || diagnosticByteText(values.gsmCsq).empty())
             __builtin_trap();
     }
+    if (const std::optional<DiagnosticRows> rows = readDiagnostics(response))
+        for (const DiagnosticRow& row : *rows)
+            if (row.text.empty())
+                __builtin_trap();
     if (length >= kSignalStatusBytes) {
         for (int signal = 0; signal < kSignalCount; ++signal)
             if (signalBitSet(response.data(), signal) && signalInfo(signal).colour > 0xFFFFFF)

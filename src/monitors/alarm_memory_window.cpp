@@ -4,10 +4,8 @@
 
 #include "app/session.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/device_operation.h"
 #include "link/link.h"
-#include "monitors/alarm_memory.h"
+#include "monitors/alarm_memory_poller.h"
 #include "ui/builders.h"
 
 namespace {
@@ -19,9 +17,9 @@ constexpr int kColumnPadding = 10;
 struct AlarmMemoryState {
     GtkWidget* alarm_memory_window = nullptr;
     std::array<GtkEntryBuffer*, kAlarmMemoryLength> entries{};
-    // Counts refresh calls from the program's start; opening the window does
-    // not reset it, so the first read may wait up to seven passes.
-    uint32_t alarm_poll_counter = 0;
+    // Runs from the program's start; opening the window does not reset it, so
+    // the first read may wait up to seven passes.
+    AlarmMemoryPoller poller;
 };
 
 AlarmMemoryState& alarmMemory()
@@ -67,7 +65,7 @@ void build()
     gtk_box_pack_start(GTK_BOX(left), newLabel(msg(AlarmMemory)), TRUE, FALSE, 1);
     GtkWidget* erase = newButton(msg(Erase));
     gtk_box_pack_start(GTK_BOX(left), erase, TRUE, FALSE, 1);
-    g_signal_connect(erase, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { eraseAlarmMemory(); }), nullptr);
+    g_signal_connect(erase, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { sendAlarmMemoryErase(); }), nullptr);
 
     GtkWidget* right = newColumn(row);
     AlarmMemoryState& state = alarmMemory();
@@ -99,29 +97,15 @@ void refreshAlarmMemory()
     AlarmMemoryState& state = alarmMemory();
     if (!state.alarm_memory_window)
         return;
-    const Response& response = linkResponse();
-    AlarmCauses causes{};
-    if (response.code() == reply::BlockContents &&
-        alarmCausesFromReply(response.data(), static_cast<size_t>(response.dataLength()), causes)) {
-        // Mostly the same causes read again: an entry is only redrawn when its text changes.
-        for (size_t i = 0; i < kAlarmMemoryLength; ++i) {
-            const std::string text = alarmCauseText(causes[i]);
-            if (text != gtk_entry_buffer_get_text(state.entries[i]))
-                gtk_entry_buffer_set_text(state.entries[i], text.c_str(), -1);
-        }
+    const std::optional<AlarmCauses> causes = state.poller.pass(linkResponse());
+    if (!causes)
+        return;
+    // Mostly the same causes read again: an entry is only redrawn when its text changes.
+    for (size_t i = 0; i < kAlarmMemoryLength; ++i) {
+        const std::string text = alarmCauseText((*causes)[i]);
+        if (text != gtk_entry_buffer_get_text(state.entries[i]))
+            gtk_entry_buffer_set_text(state.entries[i], text.c_str(), -1);
     }
-    // The read always uses the short form, whatever the firmware.
-    if (alarmReadDue(state.alarm_poll_counter))
-        linkSend(command::ReadBlockShort, kAlarmReadRequest.data(), kAlarmReadRequest.size());
-    ++state.alarm_poll_counter;  // wraps at 2^32, a multiple of 8: the rhythm holds
-}
-
-void eraseAlarmMemory()
-{
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;  // a click during another operation is dropped
-    linkSend(command::WriteBlockShort, kAlarmEraseRequest.data(), kAlarmEraseRequest.size());
 }
 
 void closeAlarmMemory()

@@ -9,8 +9,6 @@ void openAlarmMemory();
 // Shows a reply to the alarm memory read in the response buffer, and sends the
 // read on every eighth call (the count runs from the program's start).
 void refreshAlarmMemory();
-// Writes three zero bytes over the alarm memory; nothing is asked or awaited.
-void eraseAlarmMemory();
 void closeAlarmMemory();
 
 // The window, or none while closed.

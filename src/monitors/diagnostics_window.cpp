@@ -6,16 +6,15 @@
 
 #include "app/session.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
 #include "link/link.h"
-#include "monitors/diagnostics_values.h"
+#include "monitors/diagnostics_poller.h"
 #include "ui/builders.h"
 
 namespace {
 
 constexpr int kDiagnosticsNameWidth = 200;
 
-enum Row : int { Registered, Csq, Hdop, Longitude, Latitude, Voltage, RowCount };
+constexpr size_t RowCount = kDiagnosticRowCount;
 
 // Fixed English names, the same in every UI language.
 constexpr std::array<const char*, RowCount> kRowNames{
@@ -39,23 +38,18 @@ DiagnosticsState& diagnostics()
 // A device answering at full speed repeats the same values many times a
 // second: an entry is only touched when what it shows changes, since each
 // new text or colour redraws it.
-void showValue(Row row, const std::string& text)
-{
-    GtkEntryBuffer* value = diagnostics().rows[row].value;
-    if (std::strcmp(gtk_entry_buffer_get_text(value), text.c_str()) != 0)
-        gtk_entry_buffer_set_text(value, text.c_str(), -1);
-}
-
-void showRangedValue(Row row, uint8_t value, bool good)
+void show(size_t row, const DiagnosticRow& shown)
 {
     static const GdkColor kGood{0, 0, 65535, 0};
     static const GdkColor kBad{0, 65535, 0, 0};
-    showValue(row, diagnosticByteText(value));
-    std::optional<bool>& shown = diagnostics().shown_good[row];
-    if (shown == good)
+    DiagnosticsState& state = diagnostics();
+    GtkEntryBuffer* value = state.rows[row].value;
+    if (std::strcmp(gtk_entry_buffer_get_text(value), shown.text.c_str()) != 0)
+        gtk_entry_buffer_set_text(value, shown.text.c_str(), -1);
+    if (!shown.good || state.shown_good[row] == shown.good)
         return;
-    shown = good;
-    gtk_widget_modify_base(diagnostics().rows[row].valueEntry, GTK_STATE_NORMAL, good ? &kGood : &kBad);
+    state.shown_good[row] = shown.good;
+    gtk_widget_modify_base(state.rows[row].valueEntry, GTK_STATE_NORMAL, *shown.good ? &kGood : &kBad);
 }
 
 // However the window goes (its frame, the session's teardown), the state and
@@ -83,8 +77,8 @@ void build()
     gtk_container_add(GTK_CONTAINER(window), column);
     setRowNameWidth(kDiagnosticsNameWidth);
     DiagnosticsState& state = diagnostics();
-    for (int row = 0; row < RowCount; ++row)
-        state.rows[static_cast<size_t>(row)] = addNameValueRow(column, kRowNames[static_cast<size_t>(row)]);
+    for (size_t row = 0; row < RowCount; ++row)
+        state.rows[row] = addNameValueRow(column, kRowNames[row]);
     state.diagnostics_window = window;
 
     // Connected once the rows exist, so a destroy always finds them.
@@ -108,18 +102,12 @@ void openDiagnostics()
 
 void refreshDiagnostics()
 {
-    const Response& response = linkResponse();
-    if (!diagnostics().diagnostics_window || response.code() != reply::DiagnosticValues)
+    if (!diagnostics().diagnostics_window)
         return;
-    DiagnosticReadings values;
-    if (!decodeDiagnostics(response.data(), static_cast<size_t>(response.dataLength()), values))
-        return;  // a short frame would be read past its end: keep what is shown
-    showRangedValue(Registered, values.gsmRegistered, gsmRegistrationGood(values.gsmRegistered));
-    showRangedValue(Csq, values.gsmCsq, gsmCsqGood(values.gsmCsq));
-    showRangedValue(Hdop, values.gpsHdop, gpsHdopGood(values.gpsHdop));
-    showValue(Longitude, coordinateText(values.longitude));
-    showValue(Latitude, coordinateText(values.latitude));
-    showValue(Voltage, voltageText(values.supplyVoltage));
+    // A short frame is not read: what is shown stays.
+    if (const std::optional<DiagnosticRows> rows = readDiagnostics(linkResponse()))
+        for (size_t row = 0; row < RowCount; ++row)
+            show(row, (*rows)[row]);
 }
 
 void closeDiagnostics()

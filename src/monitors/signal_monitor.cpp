@@ -1,13 +1,11 @@
 #include "monitors/signal_monitor.h"
 
-#include <algorithm>
 #include <array>
-#include <optional>
 
 #include "app/session.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
 #include "link/link.h"
+#include "monitors/signal_poller.h"
 #include "monitors/signal_table.h"
 #include "ui/builders.h"
 
@@ -21,15 +19,11 @@ constexpr int kIndicatorWidth = 160;
 constexpr int kIndicatorHeight = 25;
 constexpr int kColumnSpacing = 3;
 constexpr int kSeparatorSize = 10;
-constexpr uint8_t kStatusRequest[] = {0x00};
-
-using SignalStatus = std::array<uint8_t, kSignalStatusBytes>;
-
 struct SignalMonitorState {
     GtkWidget* signal_window = nullptr;
     std::array<GtkWidget*, kSignalCount> signal_indicators{};
-    // The status the indicators show; none until the first reply since opening.
-    std::optional<SignalStatus> shown;
+    // Fresh with each opening: the first reply paints every indicator.
+    SignalPoller poller;
 };
 
 SignalMonitorState& monitor()
@@ -91,21 +85,14 @@ GtkWidget* newGrid(int base)
 }
 
 // Each style change restyles and redraws its indicator, and replies come many
-// times a second: only the indicators whose bit changed are touched, all of
-// them on the first reply.
-void paint(const uint8_t* data)
+// times a second: only the indicators whose bit changed are touched.
+void paint(const SignalUpdate& update)
 {
-    SignalStatus status;
-    std::copy(data, data + kSignalStatusBytes, status.begin());
-    SignalMonitorState& state = monitor();
-    const std::optional<SignalStatus> before = state.shown;
-    state.shown = status;
     for (int signal = 0; signal < kSignalCount; ++signal) {
-        const bool set = signalBitSet(status.data(), signal);
-        if (before && signalBitSet(before->data(), signal) == set)
+        if (!update.changed[static_cast<size_t>(signal)])
             continue;
-        GtkWidget* indicator = state.signal_indicators[static_cast<size_t>(signal)];
-        if (set) {
+        GtkWidget* indicator = monitor().signal_indicators[static_cast<size_t>(signal)];
+        if (signalBitSet(update.status.data(), signal)) {
             const Colour16 colour = widenColour(signalInfo(signal).colour);
             const GdkColor background{0, colour.red, colour.green, colour.blue};
             gtk_widget_modify_bg(indicator, GTK_STATE_INSENSITIVE, &background);
@@ -167,12 +154,8 @@ void refreshSignalMonitor()
 {
     if (!monitor().signal_window)
         return;
-    const Response& response = linkResponse();
-    // A reply shorter than the 80 bits is not read past its end: the indicators keep their colours.
-    if (response.code() == reply::SignalStatus && response.dataLength() >= static_cast<int>(kSignalStatusBytes))
-        paint(response.data());
-    // Asked on every pass whatever came: the reply arrives in a later pass.
-    linkSend(command::SignalStatusRequest, kStatusRequest, sizeof kStatusRequest);
+    if (const std::optional<SignalUpdate> update = monitor().poller.pass(linkResponse()))
+        paint(*update);
 }
 
 void closeSignalMonitor()

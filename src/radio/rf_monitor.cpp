@@ -1,16 +1,13 @@
 #include "radio/rf_monitor.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/session.h"
 #include "i18n/messages.h"
-#include "link/commands.h"
 #include "link/device_operation.h"
 #include "link/link.h"
-#include "platform/clock.h"
 #include "radio/detection.h"
-#include "radio/rf_report.h"
+#include "radio/rf_poller.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -20,16 +17,11 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kPadding = 5;
 constexpr int kIndicatorSize = 120;
-constexpr int kPassesPerCommand = 4;
-constexpr unsigned kAfterCommandMs = 50;
-constexpr uint8_t kClosing = 0x01;
 const GdkColor kRed{0, 0xFFFF, 0, 0};
 
 struct RfMonitorState {
     RfMonitorWidgets widgets;
-    RfMode mode = RfMode::Monitoring;
-    int remote_number = 1;
-    unsigned passes = 0;  // never reset: the command rhythm runs on across openings
+    RfPoller poller;  // never reset: the command rhythm runs on across openings
     bool highlighted = false;  // the indicator is red
 };
 
@@ -63,72 +55,60 @@ void setHighlight(bool on)
         gtk_widget_modify_bg(monitor().widgets.indicator, state, on ? &kRed : nullptr);
 }
 
-void sendRadioLink(uint8_t mode, uint8_t second, const OnewireId& id)
+void showStatusForRemote(int remoteNumber)
 {
-    const RadioLinkCommand bytes = radioLinkCommand(mode, second, id);
-    linkSend(command::RadioLink, bytes.data(), bytes.size());
+    gtk_label_set_text(GTK_LABEL(monitor().widgets.status_label),
+                       formatText(msg(PressLockUnlockOfRemoteN), remoteNumber).c_str());
+}
+
+// The buttons and the status line for the poller's mode.
+void showMode()
+{
+    const RfPoller& poller = monitor().poller;
+    RfMonitorWidgets& w = monitor().widgets;
+    if (poller.mode() == RfMode::Monitoring) {
+        gtk_widget_show(w.erase_button);
+        gtk_widget_hide(w.status_label);
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(SaveRemoteTransmitters));
+    } else {
+        gtk_widget_hide(w.erase_button);
+        gtk_widget_show(w.status_label);
+        const bool saving = poller.mode() == RfMode::Saving;
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(saving ? EndOfProgramming : Cancel));
+        if (saving)
+            showStatusForRemote(poller.remoteNumber());
+        else
+            gtk_label_set_text(GTK_LABEL(w.status_label), msg(PressLockUnlockOfRemote));
+    }
+    setIndicatorText(msg(RfModuleMonitor));
 }
 
 // A second press of the save button (reading "End of programming" or
 // "Cancel") ends the run; otherwise a run in `mode` starts.
 void switchMode(RfMode mode)
 {
-    RfMonitorState& m = monitor();
-    RfMonitorWidgets& w = m.widgets;
-    if (m.mode != RfMode::Monitoring) {
-        gtk_widget_show(w.erase_button);
-        gtk_widget_hide(w.status_label);
-        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(SaveRemoteTransmitters));
-        m.mode = RfMode::Monitoring;
-    } else {
-        m.mode = mode;
-        gtk_widget_hide(w.erase_button);
-        gtk_widget_show(w.status_label);
-        const bool saving = mode == RfMode::Saving;
-        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(saving ? EndOfProgramming : Cancel));
-        if (saving) {
-            m.remote_number = 1;
-            gtk_label_set_text(GTK_LABEL(w.status_label),
-                               formatText(msg(PressLockUnlockOfRemoteN), m.remote_number).c_str());
-        } else {
-            gtk_label_set_text(GTK_LABEL(w.status_label), msg(PressLockUnlockOfRemote));
-        }
-    }
-    setIndicatorText(msg(RfModuleMonitor));
+    monitor().poller.switchMode(mode);
+    showMode();
 }
 
 void refreshRfMonitor()
 {
     RfMonitorState& m = monitor();
-    if (m.passes++ % kPassesPerCommand == 0) {
-        sendRadioLink(rfModeByte(m.mode, m.remote_number), 0x00, onewireId());
-        platformSleepMilliseconds(kAfterCommandMs);
-    }
-
-    const Response& frame = linkResponse();
-    const std::optional<RfReport> report = rfReport(frame);
-    if (!report)
+    const std::optional<RfReportOutcome> outcome = m.poller.pass(linkResponse(), onewireId());
+    if (!outcome)
         return;
-    std::printf("CMDBUF %02X %02X %02X %02X\n", frame.code(), report->d, report->kind, report->detail);
-    std::fflush(stdout);
-
-    std::string text = msg(RfModuleMonitor);
-    const RfReportOutcome outcome = judgeRfReport(m.mode, *report);
-    if (outcome.accepted) {
-        m.remote_number = nextRemoteNumber(m.remote_number);
-        gtk_label_set_text(GTK_LABEL(m.widgets.status_label),
-                           formatText(msg(PressLockUnlockOfRemoteN), m.remote_number).c_str());
-    }
-    if (outcome.eraseDone) {
+    if (outcome->accepted)
+        showStatusForRemote(m.poller.remoteNumber());
+    if (outcome->eraseDone) {
         showMessage(msg(AllRemoteTransmittersErased));
-        switchMode(RfMode::Saving);
+        showMode();
     }
-    if (outcome.heard) {
-        text += outcome.joker ? std::string("\nJOKER") : formatText(msg(RemoteNumber), outcome.remote);
-        if (outcome.showText)
-            setIndicatorText(text);
+    if (outcome->heard && outcome->showText) {
+        const std::string heard =
+            outcome->joker ? std::string("\nJOKER") : formatText(msg(RemoteNumber), outcome->remote);
+        setIndicatorText(msg(RfModuleMonitor) + heard);
     }
-    setHighlight(outcome.highlight);
+    setHighlight(outcome->highlight);
 }
 
 void closeRfMonitor()
@@ -139,8 +119,7 @@ void closeRfMonitor()
     sessionWindowClosed(SessionWindow::RfMonitor);
     if (window)
         gtk_widget_destroy(window);
-    linkExchange();  // whatever the radio said last is stale
-    sendRadioLink(kRfMonitoring, kClosing, kNoModuleId);
+    sendRfMonitorClosing();
 }
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
@@ -172,7 +151,7 @@ void openRfMonitor()
         return;
     }
     RfMonitorState& m = monitor();
-    m.mode = RfMode::Monitoring;
+    m.poller.startMonitoring();
     m.highlighted = false;
     RfMonitorWidgets& w = m.widgets;
 
