@@ -27,9 +27,19 @@ int downloadPermille(uint64_t received, uint64_t length)
            static_cast<int>((kDonePermille - kHeadReceivedPermille) * received / length);
 }
 
+void report(const ProgressListener& progress, OperationStage stage, int permille, const char* step = "")
+{
+    if (!progress) return;
+    OperationProgress shown;
+    shown.stage = stage;
+    shown.per_mille = permille;
+    shown.step = step;
+    progress(shown);
+}
+
 }  // namespace
 
-VersionCheck queryOfferedVersion(const UpdateServer& server, const UpdateProgress& progress)
+VersionCheck queryOfferedVersion(const UpdateServer& server, const ProgressListener& progress)
 {
     VersionCheck check;
     const std::optional<Ipv4Address> address = platformResolveIpv4(server.host);
@@ -39,13 +49,13 @@ VersionCheck queryOfferedVersion(const UpdateServer& server, const UpdateProgres
     }
     check.address = *address;
 
-    progress(kResolvedPermille, msg(CheckingForAvailableVersion), true);
+    report(progress, OperationStage::Starting, kResolvedPermille, msg(CheckingForAvailableVersion));
     TcpConnection connection;
     if (!connection.connect(*address, server.port, kUpdateConnectTimeoutMs)) {
         check.error = CannotConnectToServer;
         return check;
     }
-    progress(kConnectedPermille, nullptr, true);
+    report(progress, OperationStage::Starting, kConnectedPermille);
 
     check.error = UpdateCheckError;
     if (!connection.sendOnce(bytesOf(versionQueryRequest(server.host, server.port)), kUpdateSendTimeoutMs))
@@ -64,12 +74,12 @@ VersionCheck queryOfferedVersion(const UpdateServer& server, const UpdateProgres
 
     check.error = 0;
     check.offered = *offered;
-    progress(kDonePermille, nullptr, true);
+    report(progress, OperationStage::Done, kDonePermille);
     return check;
 }
 
 InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address address, const ProgramVersion& version,
-                                    const std::string& folder, const UpdateProgress& progress)
+                                    const std::string& folder, const ProgressListener& progress)
 {
     InstallerDownload download;
     TcpConnection connection;
@@ -77,7 +87,7 @@ InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address addr
         download.error = CannotConnectToServer;
         return download;
     }
-    progress(kDownloadConnectedPermille, nullptr, true);
+    report(progress, OperationStage::Starting, kDownloadConnectedPermille);
 
     download.error = UpdateCheckError;
     DownloadFile file;
@@ -93,7 +103,7 @@ InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address addr
     const std::optional<ReplyHead> head = readReplyHead(std::span<const uint8_t>(buffer.data(), *got));
     if (!head || head->content_length > kInstallerSizeLimit) return download;
     const uint64_t length = head->content_length;
-    progress(kHeadReceivedPermille, nullptr, true);
+    report(progress, OperationStage::Starting, kHeadReceivedPermille);
 
     // Bytes past the announced length are not part of the installer.
     const size_t firstBody = static_cast<size_t>(std::min<uint64_t>(length, *got - head->body_offset));
@@ -101,7 +111,7 @@ InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address addr
     uint64_t received = firstBody;
 
     while (received < length) {
-        progress(downloadPermille(received, length), nullptr, false);
+        report(progress, OperationStage::Transferring, downloadPermille(received, length));
         if (platformMonotonicMilliseconds() >= deadline) return download;
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kDownloadReceiveLimit, length - received));
         const std::optional<size_t> more =
@@ -111,7 +121,7 @@ InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address addr
         received += *more;
     }
 
-    progress(kDonePermille, nullptr, true);
+    report(progress, OperationStage::Done, kDonePermille);
     connection.close();
     if (!file.commit()) return download;
     download.error = 0;
