@@ -38,7 +38,7 @@ struct OperationResult {
 };
 
 // The message in the current language, then the detail in brackets when there
-// is one: "Write error. (block at 0x1D006038: read-back differs)".
+// is one: "Write error! (block at 0x1D006038: read-back differs)".
 std::string describeOperationResult(const OperationResult& result);
 
 // per_mille for `done` of `total` parts, bounded to 0..1000 (0 of 0 is full).
