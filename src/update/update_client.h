@@ -24,8 +24,9 @@ constexpr char kInstallerFileName[] = "KV_Aktualizacja.exe";
 // Transferring, every other step as Starting or Done (a view may pause there).
 
 struct VersionCheck {
-    // 0, or the message of the failure: CannotFindUpdateServer, CannotConnectToServer, UpdateCheckError.
-    int error = 0;
+    // ok, or the message of the failure (CannotFindUpdateServer, CannotConnectToServer,
+    // UpdateCheckError) with what went wrong.
+    OperationResult result;
     ProgramVersion offered;
     Ipv4Address address;  // where the server was found; the download goes there too
 };
@@ -36,8 +37,8 @@ struct VersionCheck {
 VersionCheck queryOfferedVersion(const UpdateServer& server, const ProgressListener& progress);
 
 struct InstallerDownload {
-    int error = 0;     // 0, CannotConnectToServer or UpdateCheckError
-    std::string path;  // the complete installer, when error is 0
+    OperationResult result;  // ok, or CannotConnectToServer / UpdateCheckError with what went wrong
+    std::string path;        // the complete installer, when ok
 };
 
 // Downloads the installer of `version` into `folder` under kInstallerFileName:

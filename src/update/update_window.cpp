@@ -65,10 +65,10 @@ OperationProgress startingStep(const char* text)
     return step;
 }
 
-std::string failureText(int error, const UpdateServer& server)
+std::string failureText(MessageId message, const UpdateServer& server)
 {
-    if (error == CannotFindUpdateServer) return formatText(msg(CannotFindUpdateServer), server.host.c_str());
-    return msg(error);
+    if (message == CannotFindUpdateServer) return formatText(msg(CannotFindUpdateServer), server.host.c_str());
+    return msg(message);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ std::optional<std::string> checkForUpdateAt(const UpdateServer& server)
     ProgressWindow window(checkLook());
     window.show(startingStep(msg(GettingServerIpAddress)));
     const VersionCheck check = queryOfferedVersion(server, window.listener());
-    if (check.error) return failureText(check.error, server);
+    if (!check.result.ok) return failureText(check.result.message, server);
     if (!isNewerThanProgram(check.offered)) return std::nullopt;
 
     const ProgramVersion& offered = check.offered;
@@ -99,7 +99,7 @@ std::optional<std::string> checkForUpdateAt(const UpdateServer& server)
     const std::optional<std::string> folder = platformDownloadFolder();
     if (!folder) return failureText(UpdateCheckError, server);
     const InstallerDownload download = downloadInstaller(server, check.address, offered, *folder, window.listener());
-    if (download.error) return failureText(download.error, server);
+    if (!download.result.ok) return failureText(download.result.message, server);
 
     platformSleepMilliseconds(kBeforeOpeningMs);
     if (!platformOpenWithDesktop(download.path)) return failureText(UpdateCheckError, server);
