@@ -61,10 +61,10 @@ void BM_Flash480K(benchmark::State& state)
             simStartInBootloader();
         linkOpen(HidHandle(hid_open(kVendorId, kProductId, nullptr)));
         state.ResumeTiming();
-        const FlashResult result =
+        const OperationResult result =
             runFlashProcedure(image, fromApplication ? FlashStart::FromApplication : FlashStart::InBootloader,
-                              [&updates](const FlashStatus& s) {
-                                  if (s.stage == FlashStage::Writing || s.stage == FlashStage::Done)
+                              [&updates](const OperationProgress& s) {
+                                  if (s.stage == OperationStage::Transferring || s.stage == OperationStage::Done)
                                       ++updates;
                               });
         ok = ok && result.ok;

@@ -193,7 +193,7 @@ std::optional<Outcome> readDevice(const Device& device, ConfigurationValues& val
     const ConfigurationTransferResult result =
         readConfiguration(variantOf(device), ConfigurationSource::Device, values);
     if (!result.ok())
-        return failed(std::string(msg(ConfigurationReadError)) + " (" + describeTransferResult(result) + ")");
+        return failed(describeOperationResult(result.outcome));
     return std::nullopt;
 }
 
@@ -274,9 +274,9 @@ Outcome commandWrite(const Device& device)
     takeCheckedValues(values, checked, input.phoneCount);
     const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, false);
     if (!result.ok())
-        return failed(std::string(msg(WriteError)) + " (" + describeTransferResult(result) + ")");
+        return failed(describeOperationResult(result.outcome));
     run().crc = configurationCrc(values, variant);
-    std::cout << msg(ConfigurationWritten) << "\n";
+    std::cout << msg(result.outcome.message) << "\n";
     return {};
 }
 
@@ -330,11 +330,11 @@ std::optional<Outcome> backUp(const Device& device)
     return std::nullopt;
 }
 
-void showFlashProgress(const FlashStatus& status)
+void showProgressLine(const OperationProgress& progress)
 {
     // The bar's text (the percentage while writing), over the line before.
-    std::fprintf(stderr, "\r%-60.60s", status.step.c_str());
-    if (status.stage == FlashStage::Done)
+    std::fprintf(stderr, "\r%-60.60s", progress.step.c_str());
+    if (progress.stage == OperationStage::Done)
         std::fprintf(stderr, "\n");
     std::fflush(stderr);
 }
@@ -355,10 +355,11 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
             return *problem;
     }
     const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
-    const FlashProgress progress = platformStandardErrorIsTerminal() ? FlashProgress(showFlashProgress) : FlashProgress();
-    const FlashResult result = runFlashProcedure(image, start, progress);
+    const ProgressListener progress =
+        platformStandardErrorIsTerminal() ? ProgressListener(showProgressLine) : ProgressListener();
+    const OperationResult result = runFlashProcedure(image, start, progress);
     if (!result.ok)
-        return failed(std::string(msg(result.message)) + (result.detail.empty() ? "" : " (" + result.detail + ")"));
+        return failed(describeOperationResult(result));
     // Only the restarted application shows the new firmware runs; it names
     // the firmware now on the device. The bootloader may still be on the bus
     // for a moment after the restart, so it is waited past, not taken as the answer.

@@ -72,16 +72,14 @@ void loadConfiguration(LoadMode mode)
     if (!result.ok()) {
         // What was loaded stays; the rest of the pages is not the device's.
         record.setShownInPart(true);
-        showMessage(msg(ConfigurationReadError));
+        showMessage(msg(result.outcome.message));
         return;
     }
     record.setShownInPart(false);
     refreshAllMarks();
 
-    if (mode == LoadMode::Read)
-        showMessage(msg(ConfigurationReadSuccessfully));
-    else if (mode == LoadMode::Defaults)
-        showMessage(msg(DefaultSettingsLoaded));
+    if (mode != LoadMode::AfterConnect)
+        showMessage(msg(result.outcome.message));
 }
 
 void writeConfiguration()
@@ -107,10 +105,10 @@ void writeConfiguration()
             record.adoptBlock(block, written, variant, ReferenceSource::Written);
         });
     if (!result.ok()) {
-        showMessage(msg(WriteError));
+        showMessage(msg(result.outcome.message));
         return;
     }
     record.setShownInPart(false);
     refreshAllMarks();
-    showMessage(msg(ConfigurationWritten));
+    showMessage(msg(result.outcome.message));
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr unsigned kStepPauseMs = 10;
 constexpr unsigned kFinalPauseMs = 20;
-constexpr int kPerMilleFull = 1000;
 // Past the payload's end the last block is filled with what erased flash holds.
 constexpr uint8_t kBlockFiller = 0xFF;
 
@@ -29,34 +28,34 @@ std::string hexAddress(uint32_t address)
 // One run against an open bootloader: holds the handle and the view.
 class FlashRun {
 public:
-    FlashRun(HidHandle device, const FirmwareImage& image, const FlashProgress& progress)
+    FlashRun(HidHandle device, const FirmwareImage& image, const ProgressListener& progress)
         : device_(std::move(device)), image_(image), progress_(progress)
     {
     }
 
-    FlashResult run()
+    OperationResult run()
     {
         hid_set_nonblocking(device_.get(), 0);
         if (!identify())
             return failure_;
         if (!fits())
             return failure_;
-        report(FlashStage::Erasing, 0, msg(ErasingFlashMemory));
+        report(OperationStage::Erasing, 0, msg(ErasingFlashMemory));
         platformSleepMilliseconds(kStepPauseMs);
         if (!erase() || !writeBlocks())
             return failure_;
-        report(FlashStage::Done, kPerMilleFull, "100%");
+        report(OperationStage::Done, kPerMilleFull, "100%");
         platformSleepMilliseconds(kFinalPauseMs);
         if (!send(commandPacket(bootloader::Commit), "commit") || !queryVerify("after the blocks", kBootloaderReplyTimeoutMs) ||
             !writeMarker() || !queryVerify("after the marker", kBootloaderReplyTimeoutMs))
             return failure_;
         sendBootloaderPacket(device_.get(), commandPacket(bootloader::Restart));  // the device is gone at once
         device_.reset();
-        return FlashResult{true, SuccessfullyProgrammedDevice, {}};
+        return OperationResult{true, SuccessfullyProgrammedDevice, {}};
     }
 
 private:
-    void report(FlashStage stage, int perMille, std::string step)
+    void report(OperationStage stage, int perMille, std::string step)
     {
         status_.stage = stage;
         status_.per_mille = perMille;
@@ -67,7 +66,7 @@ private:
 
     bool fail(std::string detail, MessageId message = WriteError)
     {
-        failure_ = FlashResult{false, message, std::move(detail)};
+        failure_ = OperationResult{false, message, std::move(detail)};
         return false;
     }
 
@@ -105,9 +104,9 @@ private:
         if (!query)
             return fail("the query reply does not echo the query");
         query_ = *query;
-        status_.identity = formatText("Firmware %s bootloader ver %d.%d", image_.type->display_name,
+        status_.subject = formatText("Firmware %s bootloader ver %d.%d", image_.type->display_name,
                                       query_.versionMajor(), query_.versionMinor());
-        report(FlashStage::Identified, 0, status_.step);
+        report(OperationStage::Identified, 0, status_.step);
         if (query_.hardware_type != image_.type->hardware_type)
             return fail("the device is hardware type " + std::to_string(query_.hardware_type),
                         FileNotCompatibleWithHardware);
@@ -140,7 +139,7 @@ private:
             const int perMille = static_cast<int>(offset * kPerMilleFull / payload.size());
             if (perMille != shown) {
                 shown = perMille;
-                report(FlashStage::Writing, perMille, formatText("%d%%", perMille / 10));
+                report(OperationStage::Transferring, perMille, formatText("%d%%", perMille / 10));
             }
             std::array<uint8_t, kFlashBlockSize> block;
             block.fill(kBlockFiller);
@@ -164,10 +163,10 @@ private:
 
     HidHandle device_;
     const FirmwareImage& image_;
-    const FlashProgress& progress_;
-    FlashStatus status_;
+    const ProgressListener& progress_;
+    OperationProgress status_;
     QueryReply query_{};
-    FlashResult failure_;
+    OperationResult failure_;
 };
 
 }  // namespace
@@ -194,24 +193,24 @@ bool switchToBootloader()
     return false;
 }
 
-FlashResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const FlashProgress& progress)
+OperationResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const ProgressListener& progress)
 {
     if (image.type == nullptr)
-        return FlashResult{false, FileCorrupted, "no usable image"};
+        return OperationResult{false, FileCorrupted, "no usable image"};
     // Refused before the device is switched: it would be left in its bootloader for nothing.
     if (!payloadFitsApplicationRegion(image.payload.size()))
-        return FlashResult{false, FileNotCompatibleWithHardware, "the image is larger than the application area"};
+        return OperationResult{false, FileNotCompatibleWithHardware, "the image is larger than the application area"};
     if (!linkIsOpen())
-        return FlashResult{false, WriteError, "no device"};
+        return OperationResult{false, WriteError, "no device"};
     if (start == FlashStart::FromApplication) {
-        FlashStatus switching;
-        switching.stage = FlashStage::Switching;
+        OperationProgress switching;
+        switching.stage = OperationStage::Starting;
         switching.step = msg(SwitchingToFlashProgrammingMode);
         if (progress)
             progress(switching);
         platformSleepMilliseconds(kStepPauseMs);
         if (!switchToBootloader())
-            return FlashResult{false, WriteError, "the bootloader did not appear"};
+            return OperationResult{false, WriteError, "the bootloader did not appear"};
     }
     return FlashRun(linkTakeOver(), image, progress).run();
 }

@@ -4,12 +4,10 @@
 // progress window and the command line are views on the progress callback.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "firmware/image.h"
 #include "i18n/messages.h"
 #include "link/hid_handle.h"
+#include "link/operation_progress.h"
 
 // Discovery attempts while the device restarts into its bootloader (each
 // waits 40 ms, then 20 ms more when it found no bootloader): about 30 s.
@@ -19,31 +17,6 @@ constexpr unsigned kBootloaderSearchPauseMs = 20;
 enum class FlashStart {
     FromApplication,  // the application is open in the link: command 0x10 first
     InBootloader,     // the bootloader is already open in the link
-};
-
-enum class FlashStage {
-    Switching,   // asking the application to restart into its bootloader
-    Identified,  // the bootloader answered; `identity` names it
-    Erasing,
-    Writing,     // per_mille runs 0..1000
-    Done,        // every block written ("100%")
-};
-
-struct FlashStatus {
-    FlashStage stage = FlashStage::Switching;
-    int per_mille = 0;      // the bar's fraction, in thousandths
-    std::string step;       // the bar's text
-    std::string identity;   // "Firmware KV512 bootloader ver 1.4" once known
-};
-
-// Called at each step, and during the writing only when per_mille changes
-// (so at most 1001 times there, whatever the image size).
-using FlashProgress = std::function<void(const FlashStatus&)>;
-
-struct FlashResult {
-    bool ok = false;
-    MessageId message = WriteError;  // what to show the user
-    std::string detail;              // what went wrong, with the place (for logs and the command line)
 };
 
 // Sends command 0x10 to the application in the link, lets it go and searches
@@ -56,4 +29,9 @@ bool switchToBootloader();
 // Runs the whole procedure on the device in the link and takes its handle
 // over (the link is empty afterwards, and the handle closed on every path).
 // Nothing is retried. With no device in the link: not ok, WriteError.
-FlashResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const FlashProgress& progress);
+// Progress: Starting (switching), Identified (`subject` names the
+// bootloader), Erasing, Transferring (per_mille runs 0..1000, the step is the
+// percentage), Done ("100%"). During the writing the listener is called only
+// when per_mille changes (so at most 1001 times there, whatever the image size).
+// The result's message is what to show the user, success or not.
+OperationResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const ProgressListener& progress);

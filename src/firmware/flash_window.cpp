@@ -9,100 +9,28 @@
 #include "link/link.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"
+#include "ui/progress_window.h"
 #include "ui/shared.h"
 
 namespace {
 
-constexpr int kBorderWidth = 4;
-constexpr int kRowWidth = 600;
-constexpr int kRowHeight = 40;
-constexpr int kRowSpacing = 5;
 constexpr char kImagePattern[] = "*.bin";
 
-struct ProgressWindow {
-    GtkWidget* window = nullptr;
-    GtkWidget* label = nullptr;
-    GtkWidget* bar = nullptr;
-};
-
-ProgressWindow& progressWindow()
+ProgressWindowLook flashLook()
 {
-    static ProgressWindow state;
-    return state;
-}
-
-gboolean refuseClosing(GtkWidget*, GdkEvent*, gpointer)
-{
-    return TRUE;  // the device would be left half written
+    ProgressWindowLook look;
+    look.title = msg(LoadingFirmwareDoNotClose);
+    look.subjectLine = true;
+    look.rowSpacing = 5;
+    look.presentAtOnce = true;
+    look.pauseAfterOpening = true;
+    return look;
 }
 
 void setLabel(GtkWidget* label, const char* text)
 {
     if (label)
         gtk_label_set_text(GTK_LABEL(label), text);
-}
-
-void openProgressWindow()
-{
-    ProgressWindow& p = progressWindow();
-    p.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_modal(GTK_WINDOW(p.window), TRUE);
-    gtk_container_set_border_width(GTK_CONTAINER(p.window), kBorderWidth);
-    gtk_window_set_title(GTK_WINDOW(p.window), msg(LoadingFirmwareDoNotClose));
-    gtk_window_set_position(GTK_WINDOW(p.window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_type_hint(GTK_WINDOW(p.window), GDK_WINDOW_TYPE_HINT_MENU);
-    g_signal_connect(p.window, "delete-event", G_CALLBACK(refuseClosing), nullptr);
-
-    GtkWidget* column = gtk_vbox_new(FALSE, kRowSpacing);
-    gtk_container_add(GTK_CONTAINER(p.window), column);
-    p.label = gtk_label_new("");
-    gtk_misc_set_alignment(GTK_MISC(p.label), 0.5f, 0.5f);
-    gtk_widget_set_size_request(p.label, kRowWidth, kRowHeight);
-    gtk_box_pack_start(GTK_BOX(column), p.label, FALSE, FALSE, 0);
-    p.bar = gtk_progress_bar_new();
-    gtk_widget_set_size_request(p.bar, kRowWidth, kRowHeight);
-    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(p.bar), 0.0);
-    gtk_box_pack_start(GTK_BOX(column), p.bar, FALSE, FALSE, 0);
-
-    gtk_widget_show_all(p.window);
-    gtk_window_present(GTK_WINDOW(p.window));
-    pauseStep();
-}
-
-void closeProgressWindow()
-{
-    ProgressWindow& p = progressWindow();
-    if (p.window)
-        gtk_widget_destroy(p.window);
-    p = ProgressWindow{};
-}
-
-// The window's side of the procedure: what each step shows.
-void showFlashStatus(const FlashStatus& status)
-{
-    ProgressWindow& p = progressWindow();
-    if (!p.window)
-        return;
-    GtkProgressBar* bar = GTK_PROGRESS_BAR(p.bar);
-    switch (status.stage) {
-    case FlashStage::Identified:
-        setLabel(p.label, status.identity.c_str());
-        break;
-    case FlashStage::Erasing:
-        setLabel(sharedUi().variant_label, "");
-        setLabel(sharedUi().serial_label, "");
-        gtk_progress_bar_set_text(bar, status.step.c_str());
-        break;
-    case FlashStage::Switching:
-        gtk_progress_bar_set_text(bar, status.step.c_str());
-        break;
-    case FlashStage::Writing:
-    case FlashStage::Done:
-        gtk_progress_bar_set_fraction(bar, status.per_mille / 1000.0);
-        gtk_progress_bar_set_text(bar, status.step.c_str());
-        break;
-    }
-    pumpEvents();
 }
 
 // Shows the message and waits until the user has closed it, so a message
@@ -153,10 +81,19 @@ int flashFirmware(FlashMode mode, const std::string& automaticPath)
     }
 
     setLabel(sharedUi().status_label, "");
-    openProgressWindow();
     const FlashStart start = mode == FlashMode::BootloaderPresent ? FlashStart::InBootloader : FlashStart::FromApplication;
-    const FlashResult result = runFlashProcedure(image, start, showFlashStatus);
-    closeProgressWindow();
+    OperationResult result;
+    {
+        ProgressWindow window(flashLook());
+        result = runFlashProcedure(image, start, [&window](const OperationProgress& progress) {
+            // The device stops being what the main window names once it is erased.
+            if (progress.stage == OperationStage::Erasing) {
+                setLabel(sharedUi().variant_label, "");
+                setLabel(sharedUi().serial_label, "");
+            }
+            window.show(progress);
+        });
+    }
     tell(result.message);
     return 1;
 }

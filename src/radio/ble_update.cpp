@@ -47,16 +47,17 @@ bool awaitUntilQuiet(Match matches)
 
 class Update {
 public:
-    Update(const BleImage& image, const BleUpdateProgress& progress) : image_(image), progress_(progress) {}
+    Update(const BleImage& image, const ProgressListener& progress) : image_(image), progress_(progress) {}
 
-    BleUpdateResult run()
+    OperationResult run()
     {
-        BleUpdateResult result;
+        OperationResult result;
+        result.message = BleModuleCommunicationError;
         if (!linkIsOpen()) {
             result.detail = "no device is connected";
             return result;
         }
-        report(BleUpdateStage::Switching, 0, msg(SwitchingToFlashProgrammingMode));
+        report(OperationStage::Starting, 0, msg(SwitchingToFlashProgrammingMode));
         for (int i = 0; i < kSwitchingPauses; ++i) {
             platformSleepMilliseconds(kPauseMs);
             report(status_);
@@ -75,12 +76,14 @@ public:
     }
 
 private:
-    void report(BleUpdateStage stage, int perMille, std::string step)
+    void report(OperationStage stage, int perMille, std::string step)
     {
-        status_ = BleUpdateStatus{stage, perMille, std::move(step)};
+        status_.stage = stage;
+        status_.per_mille = perMille;
+        status_.step = std::move(step);
         report(status_);
     }
-    void report(const BleUpdateStatus& status)
+    void report(const OperationProgress& status)
     {
         if (progress_)
             progress_(status);
@@ -96,24 +99,24 @@ private:
             const int percent = bleBlockPercent(offset, image_.fileSize);
             char text[16];
             std::snprintf(text, sizeof text, "%d%%", percent);
-            report(BleUpdateStage::Writing, percent * 10, text);
+            report(OperationStage::Transferring, percent * 10, text);
             if (!writeBlock(offset)) {
                 detail = linkIsOpen() ? "block at payload offset " + std::to_string(offset) + " not verified"
                                       : "the device was lost at payload offset " + std::to_string(offset);
                 return false;
             }
         }
-        report(BleUpdateStage::Erasing, 1000, msg(ErasingFlashMemory));
+        report(OperationStage::Erasing, 1000, msg(ErasingFlashMemory));
         if (!commandAndConfirm(kBleFinishCommand1)) {
             detail = "finishing command 1 not confirmed";
             return false;
         }
-        report(BleUpdateStage::Flashing, 1000, msg(FlashWrite));
+        report(OperationStage::Finishing, 1000, msg(FlashWrite));
         if (!commandAndConfirm(kBleFinishCommand2)) {
             detail = "finishing command 2 not confirmed";
             return false;
         }
-        report(BleUpdateStage::Resetting, 1000, msg(DeviceReset));
+        report(OperationStage::Finishing, 1000, msg(DeviceReset));
         send(command::ModuleWrite, kBleResetModule);
         platformSleepMilliseconds(kBleResetPauseMs);
         return true;
@@ -179,13 +182,13 @@ private:
     }
 
     const BleImage& image_;
-    const BleUpdateProgress& progress_;
-    BleUpdateStatus status_;
+    const ProgressListener& progress_;
+    OperationProgress status_;
 };
 
 }  // namespace
 
-BleUpdateResult runBleUpdate(const BleImage& image, const BleUpdateProgress& progress)
+OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress)
 {
     return Update(image, progress).run();
 }

@@ -5,10 +5,8 @@
 // the progress window and a command line are views on the progress callback.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "i18n/messages.h"
+#include "link/operation_progress.h"
 #include "radio/ble_firmware.h"
 
 constexpr int kBleEnterAttempts = 10;
@@ -28,31 +26,11 @@ constexpr unsigned kBleBlockAckPauseMs = 45;
 constexpr unsigned kBleVerificationPauseMs = 30;
 constexpr unsigned kBleResetPauseMs = 3000;
 
-enum class BleUpdateStage {
-    Switching,  // radio suspended, bootloader being entered
-    Writing,    // blocks; per_mille follows the percentage
-    Erasing,    // finishing command 1
-    Flashing,   // finishing command 2
-    Resetting,
-};
-
-struct BleUpdateStatus {
-    BleUpdateStage stage = BleUpdateStage::Switching;
-    int per_mille = 0;  // the bar's fraction, in thousandths
-    std::string step;   // the bar's text
-};
-
-// Called at each step and before each block; the view repaints there.
-using BleUpdateProgress = std::function<void(const BleUpdateStatus&)>;
-
-struct BleUpdateResult {
-    bool ok = false;
-    MessageId message = BleModuleCommunicationError;  // what to show the user on a failure
-    std::string detail;  // what went wrong, with the place (for logs and a command line)
-};
-
 // Runs the whole update on the device in the link. A failure leaves the
 // module in its bootloader. Whatever happens after the radio was suspended,
 // the end drains the replies, resumes the radio twice (200 ms apart) and
 // only then returns. With no device in the link: not ok, nothing sent.
-BleUpdateResult runBleUpdate(const BleImage& image, const BleUpdateProgress& progress);
+// Progress: Starting (switching), Transferring before each block (per_mille
+// follows the percentage), then Erasing, Finishing (the flash write, the
+// reset). A failure's message is BleModuleCommunicationError unless said otherwise.
+OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress);

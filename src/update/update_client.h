@@ -3,9 +3,9 @@
 // (and `progress` may keep its window painted).
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "link/operation_progress.h"
 #include "platform/tcp.h"
 #include "update/update_protocol.h"
 #include "update/update_server.h"
@@ -19,14 +19,14 @@ constexpr uint64_t kInstallerDownloadTimeLimitMs = 15 * 60 * 1000;
 // The name the installer is saved under in the download folder.
 constexpr char kInstallerFileName[] = "KV_Aktualizacja.exe";
 
-// Progress in per mille, with a new text for the bar or none to keep the one
-// shown. `pause`: sleep a moment and let the window catch up (a pause step);
-// otherwise only pending events are handled.
-using UpdateProgress = std::function<void(int permille, const char* text, bool pause)>;
+// Progress goes to the listener in per mille, with a new text for the bar or
+// an empty one to keep the text shown. The download's bytes come as
+// Transferring, every other step as Starting or Done (a view may pause there).
 
 struct VersionCheck {
-    // 0, or the message of the failure: CannotFindUpdateServer, CannotConnectToServer, UpdateCheckError.
-    int error = 0;
+    // ok, or the message of the failure (CannotFindUpdateServer, CannotConnectToServer,
+    // UpdateCheckError) with what went wrong.
+    OperationResult result;
     ProgramVersion offered;
     Ipv4Address address;  // where the server was found; the download goes there too
 };
@@ -34,11 +34,11 @@ struct VersionCheck {
 // Resolves the host, connects (progress 330 with "Checking for available
 // version."), then 660, sends the version query and reads the offered version
 // from the first receive (then 1000). The connection is closed on return.
-VersionCheck queryOfferedVersion(const UpdateServer& server, const UpdateProgress& progress);
+VersionCheck queryOfferedVersion(const UpdateServer& server, const ProgressListener& progress);
 
 struct InstallerDownload {
-    int error = 0;     // 0, CannotConnectToServer or UpdateCheckError
-    std::string path;  // the complete installer, when error is 0
+    OperationResult result;  // ok, or CannotConnectToServer / UpdateCheckError with what went wrong
+    std::string path;        // the complete installer, when ok
 };
 
 // Downloads the installer of `version` into `folder` under kInstallerFileName:
@@ -49,4 +49,4 @@ struct InstallerDownload {
 // final name only when complete, so a failure leaves nothing under that name.
 // A length above kInstallerSizeLimit is refused before anything is written.
 InstallerDownload downloadInstaller(const UpdateServer& server, Ipv4Address address, const ProgramVersion& version,
-                                    const std::string& folder, const UpdateProgress& progress);
+                                    const std::string& folder, const ProgressListener& progress);

@@ -369,7 +369,7 @@ FirmwareImage flashImage()
 }
 
 struct FlashRun {
-    FlashResult result;
+    OperationResult result;
     bool applicationValid = false;
     bool inBootloader = false;
     size_t blocksIntact = 0;  // leading payload blocks that stand in flash as written
@@ -613,7 +613,7 @@ std::string bleUpdateOutcome(const std::function<void()>& fault)
     simClearTraffic();
     fault();
     const BleImage image = bleImage();
-    const BleUpdateResult result = runBleUpdate(image, {});
+    const OperationResult result = runBleUpdate(image, {});
     std::string text = result.ok ? "ok" : std::string("\"") + msg(result.message) + "\"";
     text += bleModuleUpdated(image) ? ", module updated" : ", module not updated";
     text += ", " + std::to_string(bleResumes()) + " resumes";

@@ -80,9 +80,9 @@ protected:
         simClearTraffic();
     }
 
-    BleUpdateResult run(const Bytes& payload)
+    OperationResult run(const Bytes& payload)
     {
-        return runBleUpdate(imageOf(payload), [this](const BleUpdateStatus& s) { steps.push_back(s.step); });
+        return runBleUpdate(imageOf(payload), [this](const OperationProgress& s) { steps.push_back(s.step); });
     }
 
     std::vector<std::string> steps;
@@ -91,7 +91,7 @@ protected:
 TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
 {
     const Bytes payload = payloadOf(200);
-    const BleUpdateResult result = run(payload);
+    const OperationResult result = run(payload);
     ASSERT_TRUE(result.ok) << result.detail;
 
     const Bytes& image = simBleModuleImage();
@@ -125,7 +125,7 @@ TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
 
 TEST_F(BleUpdateProcedure, TagOnlyFileSendsNoBlockAndFinishes)
 {
-    const BleUpdateResult result = run({});
+    const OperationResult result = run({});
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_TRUE(blockFrames().empty());
     EXPECT_EQ(simBleFinishCommands().size(), 2u);
@@ -159,7 +159,7 @@ class BleUpdateFailure : public BleUpdateProcedure, public testing::WithParamInt
 TEST_P(BleUpdateFailure, EndsWithTheMessageAndTheRadioResumedTwice)
 {
     GetParam().inject();
-    const BleUpdateResult result = run(payloadOf(100));
+    const OperationResult result = run(payloadOf(100));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, BleModuleCommunicationError);
     EXPECT_FALSE(result.detail.empty());
@@ -196,7 +196,7 @@ TEST_F(BleUpdateProcedure, FailedBlockIsTriedTwentyTimes)
 TEST_F(BleUpdateProcedure, DeviceLostDuringTheBlocksEndsAtOnce)
 {
     simUnplugAfterWrites(300);  // some blocks in
-    const BleUpdateResult result = run(payloadOf(32768));
+    const OperationResult result = run(payloadOf(32768));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, BleModuleCommunicationError);
     EXPECT_FALSE(linkIsOpen());

@@ -29,10 +29,10 @@ FirmwareImage imageOf(size_t payloadLength, uint8_t seed = 1)
 
 class FlashProcedure : public SimDeviceTest {
 protected:
-    FlashResult flash(const FirmwareImage& image, FlashStart start = FlashStart::FromApplication)
+    OperationResult flash(const FirmwareImage& image, FlashStart start = FlashStart::FromApplication)
     {
         statuses.clear();
-        return runFlashProcedure(image, start, [this](const FlashStatus& s) { statuses.push_back(s); });
+        return runFlashProcedure(image, start, [this](const OperationProgress& s) { statuses.push_back(s); });
     }
 
     static Bytes flashBytes(uint32_t address, size_t length) { return simFlashBytes(address, length); }
@@ -53,7 +53,7 @@ protected:
             std::count_if(reports.begin(), reports.end(), [size](const Bytes& r) { return r.size() == size; }));
     }
 
-    std::vector<FlashStatus> statuses;
+    std::vector<OperationProgress> statuses;
 };
 
 // Payload lengths around a whole number of blocks: the last block is always a
@@ -79,7 +79,7 @@ TEST_P(FlashPayload, FromTheApplicationWritesEveryBlockAndRestartsIntoTheApplica
 {
     const PayloadCase& row = GetParam();
     const FirmwareImage image = imageOf(row.length);
-    const FlashResult result = flash(image);
+    const OperationResult result = flash(image);
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_EQ(result.message, SuccessfullyProgrammedDevice);
     EXPECT_FALSE(linkIsOpen());
@@ -124,20 +124,20 @@ TEST_F(FlashProcedure, ProgressRunsOnceThroughEachStepAndRedrawsOnlyOnChange)
     const FirmwareImage image = imageOf(100000);  // 1786 blocks: more blocks than per-mille steps
     ASSERT_TRUE(flash(image).ok);
     ASSERT_GE(statuses.size(), 4u);
-    EXPECT_EQ(statuses[0].stage, FlashStage::Switching);
+    EXPECT_EQ(statuses[0].stage, OperationStage::Starting);
     EXPECT_EQ(statuses[0].step, "Switching to flash programming mode");
-    EXPECT_EQ(statuses[1].stage, FlashStage::Identified);
-    EXPECT_EQ(statuses[1].identity, "Firmware KV512 bootloader ver 1.4");
-    EXPECT_EQ(statuses[2].stage, FlashStage::Erasing);
+    EXPECT_EQ(statuses[1].stage, OperationStage::Identified);
+    EXPECT_EQ(statuses[1].subject, "Firmware KV512 bootloader ver 1.4");
+    EXPECT_EQ(statuses[2].stage, OperationStage::Erasing);
     EXPECT_EQ(statuses[2].step, "Erasing flash memory...");
-    EXPECT_EQ(statuses.back().stage, FlashStage::Done);
+    EXPECT_EQ(statuses.back().stage, OperationStage::Done);
     EXPECT_EQ(statuses.back().step, "100%");
     EXPECT_EQ(statuses.back().per_mille, 1000);
 
     int last = -1;
     size_t writing = 0;
-    for (const FlashStatus& s : statuses) {
-        if (s.stage != FlashStage::Writing)
+    for (const OperationProgress& s : statuses) {
+        if (s.stage != OperationStage::Transferring)
             continue;
         ++writing;
         EXPECT_GT(s.per_mille, last);
@@ -158,7 +158,7 @@ TEST_F(FlashProcedure, DeviceAlreadyInItsBootloaderIsFlashedWithoutTheSwitch)
     const FirmwareImage image = imageOf(12345);
     ASSERT_TRUE(flash(image, FlashStart::InBootloader).ok);
     EXPECT_TRUE(simCommands().empty());
-    EXPECT_EQ(statuses[0].stage, FlashStage::Identified);
+    EXPECT_EQ(statuses[0].stage, OperationStage::Identified);
     EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
     EXPECT_FALSE(simInBootloader());
 }
@@ -166,11 +166,11 @@ TEST_F(FlashProcedure, DeviceAlreadyInItsBootloaderIsFlashedWithoutTheSwitch)
 TEST_F(FlashProcedure, OtherHardwareIsRefusedAfterTheVersionIsShownAndNothingIsErased)
 {
     simSetBootloaderHardwareType(6);
-    const FlashResult result = flash(imageOf(10000));
+    const OperationResult result = flash(imageOf(10000));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, FileNotCompatibleWithHardware);
     ASSERT_EQ(statuses.size(), 2u);
-    EXPECT_EQ(statuses[1].identity, "Firmware KV512 bootloader ver 1.4");
+    EXPECT_EQ(statuses[1].subject, "Firmware KV512 bootloader ver 1.4");
     EXPECT_EQ(packetCommands(), Bytes{2});
     EXPECT_TRUE(simInBootloader());
     EXPECT_FALSE(linkIsOpen());
@@ -184,7 +184,7 @@ TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeAnythingI
     FirmwareImage oversized;
     oversized.type = &imageTypes()[0];
     oversized.payload = testPayload(8923 * 56 + 1);
-    const FlashResult tooLarge = flash(oversized);
+    const OperationResult tooLarge = flash(oversized);
     EXPECT_FALSE(tooLarge.ok);
     EXPECT_EQ(tooLarge.message, FileNotCompatibleWithHardware);
     EXPECT_TRUE(statuses.empty());
@@ -224,7 +224,7 @@ TEST_P(FlashReadBack, AnyDifferingByteIsAWriteErrorAndNothingFollows)
     const FirmwareImage image = imageOf(10000);  // 179 block read-backs, then the marker's
     const ReadBackFault fault = GetParam();
     simCorruptBootloaderReadBack(fault.marker ? 179 : fault.skip, fault.byte);
-    const FlashResult result = flash(image);
+    const OperationResult result = flash(image);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, WriteError);
     EXPECT_NE(result.detail.find("read-back differs"), std::string::npos) << result.detail;
@@ -262,7 +262,7 @@ class FlashSilence : public FlashProcedure, public testing::WithParamInterface<S
 TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteErrorAfterItsTime)
 {
     simBootloaderStopAnsweringAfter(GetParam().answers);
-    const FlashResult result = flash(imageOf(10000));
+    const OperationResult result = flash(imageOf(10000));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, WriteError);
     const Bytes commands = packetCommands();
@@ -288,7 +288,7 @@ TEST_F(FlashProcedure, UnplugAtAChosenPacketIsAWriteError)
         simStartInBootloader();
         linkOpen(HidHandle(hid_open(0x12AA, 0xF1F7, nullptr)));
         simUnplugAfterWrites(packet);
-        const FlashResult result = flash(imageOf(10000), FlashStart::InBootloader);
+        const OperationResult result = flash(imageOf(10000), FlashStart::InBootloader);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, WriteError);
         EXPECT_EQ(simBootloaderPackets().size(), static_cast<size_t>(packet));
@@ -300,7 +300,7 @@ TEST_F(FlashProcedure, OpensRefusedWhileAccessIsSetUpAreTriedAgain)
 {
     simRefuseOpens(6);
     const FirmwareImage image = imageOf(10000);
-    const FlashResult result = flash(image);
+    const OperationResult result = flash(image);
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
 }
@@ -309,7 +309,7 @@ TEST_F(FlashProcedure, ApplicationThatComesBackIsLetGoUntilTheBootloaderShows)
 {
     simComeBackAsApplication(3);
     const FirmwareImage image = imageOf(10000);
-    const FlashResult result = flash(image);
+    const OperationResult result = flash(image);
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
     EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
@@ -318,7 +318,7 @@ TEST_F(FlashProcedure, ApplicationThatComesBackIsLetGoUntilTheBootloaderShows)
 TEST_F(FlashProcedure, ApplicationThatNeverBecomesTheBootloaderGetsNoPacketsAndAWriteError)
 {
     simComeBackAsApplication(-1);
-    const FlashResult result = flash(imageOf(10000));
+    const OperationResult result = flash(imageOf(10000));
     // The whole bounded search: 499 looks, each after the discovery's 40 ms and
     // followed by a pause of 20 ms.
     const auto switched = std::find_if(simCommands().begin(), simCommands().end(),
@@ -335,7 +335,7 @@ TEST_F(FlashProcedure, ApplicationThatNeverBecomesTheBootloaderGetsNoPacketsAndA
 TEST_F(FlashProcedure, NoDeviceIsNoRun)
 {
     linkClose();
-    const FlashResult result = flash(imageOf(10000));
+    const OperationResult result = flash(imageOf(10000));
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(statuses.empty());
     EXPECT_TRUE(simCommands().empty());
