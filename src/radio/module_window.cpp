@@ -38,9 +38,6 @@ constexpr int kCaptionWidth = 350;
 constexpr int kNameEntryWidth = 180;
 constexpr int kNameButtonWidth = 150;
 constexpr int kNameRowHeight = 20;
-constexpr int kPhases = 8;
-constexpr unsigned kStatusPhase = 0;
-constexpr unsigned kActivityPhase = 2;
 constexpr int kStatusRows = 8;           // rows the status report has bits for
 constexpr unsigned kOpenPauseMs = 10;
 constexpr unsigned kListPauseMs = 20;
@@ -341,21 +338,24 @@ void moduleWindowTick()
     ModuleWindowState& m = moduleWindow();
     if (!isOpen() || m.working)
         return;
-    const unsigned phase = ++m.refresh_counter % kPhases;
+    const TickWork due = tickWork(++m.refresh_counter, m.registering, m.device_count);
     ModuleWork work;
-    if (m.registering) {
-        if (phase == kStatusPhase)
-            pollRegistrationStep();
+    switch (due) {
+    case TickWork::Nothing:
         return;
-    }
-    if (phase == kStatusPhase) {
+    case TickWork::PollRegistration:
+        pollRegistrationStep();
+        return;
+    case TickWork::ReadStatus: {
         const std::optional<unsigned> rows = readStatusRows();
         if (!rows) {
             closeModuleWindow();
             return;
         }
         applyStatusRows(*rows);
-    } else if (phase == kActivityPhase && m.device_count > 0) {
+        return;
+    }
+    case TickWork::ReadActivity: {
         const ActivityRead read = readActivity();
         if (read.failed) {
             closeModuleWindow();
@@ -363,6 +363,8 @@ void moduleWindowTick()
         }
         if (read.activity)  // a report the window cannot read shows nothing
             showActivity(*read.activity);
+        return;
+    }
     }
 }
 

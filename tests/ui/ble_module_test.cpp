@@ -106,16 +106,16 @@ void PrintTo(const IdentityFaultCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleIdentityFault : public BleModule, public testing::WithParamInterface<IdentityFaultCase> {};
+class BleModuleIdentityFault : public BleModule, public testing::WithParamInterface<IdentityFaultCase> {};
 
-TEST_P(BleIdentityFault, NoIdentityWhenEitherCommandFails)
+TEST_P(BleModuleIdentityFault, NoIdentityWhenEitherCommandFails)
 {
     simBleFailCommand(GetParam().command, kFailOneRequest);
     EXPECT_FALSE(readModuleIdentity());
     EXPECT_EQ(requestsOf("04"), GetParam().idRequests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Identity, BleIdentityFault, testing::ValuesIn(kIdentityFaults),
+INSTANTIATE_TEST_SUITE_P(Identity, BleModuleIdentityFault, testing::ValuesIn(kIdentityFaults),
                          [](const auto& info) { return caseName(info.param.name); });
 
 // ---- the device list ----
@@ -182,9 +182,9 @@ void PrintTo(const ListCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleDeviceList : public BleModule, public testing::WithParamInterface<ListCase> {};
+class BleModuleList : public BleModule, public testing::WithParamInterface<ListCase> {};
 
-TEST_P(BleDeviceList, ReadsSummaryNameAndEveryRow)
+TEST_P(BleModuleList, ReadsSummaryNameAndEveryRow)
 {
     const ListCase& c = GetParam();
     simBleSetDevices(c.paired);
@@ -212,7 +212,7 @@ TEST_P(BleDeviceList, ReadsSummaryNameAndEveryRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(List, BleDeviceList, testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(List, BleModuleList, testing::ValuesIn(kLists),
                          [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(BleModule, ListOfMoreThanTenDevicesReadsTenRows)
@@ -248,11 +248,11 @@ void PrintTo(const StopCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleDeviceListStop : public BleModule, public testing::WithParamInterface<StopCase> {};
+class BleModuleListStop : public BleModule, public testing::WithParamInterface<StopCase> {};
 
 // The caller's window went between two commands: nothing more is sent and no
 // further row is handed over.
-TEST_P(BleDeviceListStop, SendsNothingAfterTheStop)
+TEST_P(BleModuleListStop, SendsNothingAfterTheStop)
 {
     const StopCase& c = GetParam();
     int records = 0;
@@ -271,7 +271,7 @@ TEST_P(BleDeviceListStop, SendsNothingAfterTheStop)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stop, BleDeviceListStop, testing::ValuesIn(kStops),
+INSTANTIATE_TEST_SUITE_P(Stop, BleModuleListStop, testing::ValuesIn(kStops),
                          [](const auto& info) { return caseName(info.param.name); });
 
 struct RowCase {
@@ -295,9 +295,9 @@ void PrintTo(const RowCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleDeviceRow : public BleModule, public testing::WithParamInterface<RowCase> {};
+class BleModuleRow : public BleModule, public testing::WithParamInterface<RowCase> {};
 
-TEST_P(BleDeviceRow, TriesThreeTimes)
+TEST_P(BleModuleRow, TriesThreeTimes)
 {
     const RowCase& c = GetParam();
     simBleFailCommand(module_cmd::GetDevice, c.failures);
@@ -312,7 +312,7 @@ TEST_P(BleDeviceRow, TriesThreeTimes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Row, BleDeviceRow, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Row, BleModuleRow, testing::ValuesIn(kRows),
                          [](const auto& info) { return caseName(info.param.name); });
 
 // ---- status and activity ----
@@ -368,9 +368,9 @@ void PrintTo(const RegisterCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleRegister : public BleModule, public testing::WithParamInterface<RegisterCase> {};
+class BleModuleRegister : public BleModule, public testing::WithParamInterface<RegisterCase> {};
 
-TEST_P(BleRegister, FullCheckedFirstThenStartOrStop)
+TEST_P(BleModuleRegister, FullCheckedFirstThenStartOrStop)
 {
     const RegisterCase& c = GetParam();
     if (c.registering) {
@@ -383,7 +383,7 @@ TEST_P(BleRegister, FullCheckedFirstThenStartOrStop)
     EXPECT_EQ(simBleRegistering(), c.step == RegisterStep::Started || (c.registering && c.step != RegisterStep::Stopped));
 }
 
-INSTANTIATE_TEST_SUITE_P(Register, BleRegister, testing::ValuesIn(kRegisters),
+INSTANTIATE_TEST_SUITE_P(Register, BleModuleRegister, testing::ValuesIn(kRegisters),
                          [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(BleModule, RegistrationPollSeesItEndWithTheNewDevicePaired)
@@ -429,9 +429,9 @@ void PrintTo(const RemoveCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleRemove : public BleModule, public testing::WithParamInterface<RemoveCase> {};
+class BleModuleRemove : public BleModule, public testing::WithParamInterface<RemoveCase> {};
 
-TEST_P(BleRemove, RemovesWhatWasAskedOnce)
+TEST_P(BleModuleRemove, RemovesWhatWasAskedOnce)
 {
     const RemoveCase& c = GetParam();
     EXPECT_EQ(c.remove(), c.acknowledged);
@@ -451,7 +451,7 @@ TEST_P(BleRemove, RemovesWhatWasAskedOnce)
     EXPECT_EQ(writes, c.writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Remove, BleRemove, testing::ValuesIn(kRemovals),
+INSTANTIATE_TEST_SUITE_P(Remove, BleModuleRemove, testing::ValuesIn(kRemovals),
                          [](const auto& info) { return caseName(info.param.name); });
 
 // ---- the module name ----
@@ -476,9 +476,9 @@ void PrintTo(const NameCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BleName : public BleModule, public testing::WithParamInterface<NameCase> {};
+class BleModuleNaming : public BleModule, public testing::WithParamInterface<NameCase> {};
 
-TEST_P(BleName, CheckedBeforeItIsSent)
+TEST_P(BleModuleNaming, CheckedBeforeItIsSent)
 {
     const NameCase& c = GetParam();
     simBleSetModuleName("KV512 BLE");
@@ -489,7 +489,7 @@ TEST_P(BleName, CheckedBeforeItIsSent)
     EXPECT_EQ(requestsOf("09") > 0, sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Name, BleName, testing::ValuesIn(kNames),
+INSTANTIATE_TEST_SUITE_P(Name, BleModuleNaming, testing::ValuesIn(kNames),
                          [](const auto& info) { return caseName(info.param.name); });
 
 TEST_F(BleModule, DefaultNameComesBackAsTheModuleSendsIt)
