@@ -55,6 +55,21 @@ int rowsToFill(int deviceCount)
     return deviceCount < 0 ? 0 : deviceCount > kDeviceRows ? kDeviceRows : deviceCount;
 }
 
+TickWork tickWork(unsigned counter, bool registering, int deviceCount)
+{
+    constexpr unsigned kPhases = 8;
+    constexpr unsigned kStatusPhase = 0;
+    constexpr unsigned kActivityPhase = 2;
+    const unsigned phase = counter % kPhases;
+    if (registering)
+        return phase == kStatusPhase ? TickWork::PollRegistration : TickWork::Nothing;
+    if (phase == kStatusPhase)
+        return TickWork::ReadStatus;
+    if (phase == kActivityPhase && deviceCount > 0)
+        return TickWork::ReadActivity;
+    return TickWork::Nothing;
+}
+
 int hexPair(const char* text)
 {
     if (text == nullptr || text[0] == '\0' || text[1] == '\0')

@@ -40,6 +40,14 @@ constexpr uint8_t kPressedAlsoFirst = 0x80;  // a press that also counts as butt
 // The rows a device count fills: never more than the window has.
 int rowsToFill(int deviceCount);
 
+// What the module window's periodic refresh does on one call, by the phase of
+// its counter (counter mod 8): while a registration runs only its poll, in
+// phase 0; otherwise the status in phase 0 and, with devices paired, the
+// activity in phase 2. One module command every fourth call at most leaves
+// the main loop time for the link between exchanges.
+enum class TickWork { Nothing, PollRegistration, ReadStatus, ReadActivity };
+TickWork tickWork(unsigned counter, bool registering, int deviceCount);
+
 // Two upper-case hex digits at text[0..1], or -1.
 int hexPair(const char* text);
 // "%02X" of the low byte.

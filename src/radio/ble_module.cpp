@@ -2,6 +2,7 @@
 
 #include "link/commands.h"
 #include "link/link.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -17,6 +18,21 @@ bool plainCommand(uint8_t code, unsigned replyDelayMs)
 {
     std::string ignored;
     return moduleQuery(code, "", replyDelayMs, ignored);
+}
+
+std::optional<std::string> queryText(uint8_t code)
+{
+    std::string payload;
+    if (!moduleQuery(code, "", kQuickReplyMs, payload))
+        return std::nullopt;
+    return payload;
+}
+
+// A step the caller did not give goes on.
+template <typename Step, typename... Args>
+bool goOn(const Step& step, const Args&... args)
+{
+    return !step || step(args...);
 }
 
 }  // namespace
@@ -36,21 +52,28 @@ bool moduleQuery(uint8_t code, const std::string& request, unsigned replyDelayMs
     return true;
 }
 
+std::optional<std::string> readModuleVersion()
+{
+    return queryText(module_cmd::GetVersion);
+}
+
+std::optional<ModuleIdentity> readModuleIdentity()
+{
+    std::optional<std::string> mac = queryText(module_cmd::GetMac);
+    if (!mac)
+        return std::nullopt;
+    std::optional<std::string> id = queryText(module_cmd::GetId);
+    if (!id)
+        return std::nullopt;
+    return ModuleIdentity{std::move(*mac), std::move(*id)};
+}
+
 std::optional<DeviceSummary> readDeviceSummary(unsigned replyDelayMs)
 {
     char reply[kTunnelReplyCapacity] = {};
     if (!moduleQueryLine(module_cmd::GetDeviceSummary, "", replyDelayMs, reply))
         return std::nullopt;
     return parseDeviceSummary(reply);
-}
-
-bool pollRegistration(bool& running)
-{
-    char reply[kTunnelReplyCapacity] = {};
-    if (!moduleQueryLine(module_cmd::GetDeviceSummary, "", kQuickReplyMs, reply))
-        return false;
-    running = registrationRunning(reply);
-    return true;
 }
 
 std::optional<DeviceRecord> readDeviceRecord(int row)
@@ -79,22 +102,107 @@ std::optional<std::string> readModuleName(unsigned replyDelayMs, bool trimmed)
     return std::string(reply + kReplyHeadChars);
 }
 
+DeviceRow readDeviceRow(int row, const ModulePause& afterReply)
+{
+    DeviceRow result;
+    if (row < 0 || row >= kDeviceRows)
+        return result;
+    for (int attempt = 0; attempt < kRowTries; ++attempt) {
+        std::optional<DeviceRecord> record = readDeviceRecord(row);
+        if (!record)
+            continue;
+        if (!goOn(afterReply)) {
+            result.outcome = RowRead::Stopped;
+            return result;
+        }
+        result.outcome = RowRead::Read;
+        result.record = std::move(*record);
+        return result;
+    }
+    return result;
+}
+
+DeviceList readDeviceList(const DeviceListSteps& steps)
+{
+    DeviceList list;
+    const std::optional<DeviceSummary> summary = readDeviceSummary(kListReplyMs);
+    if (!summary)
+        return list;
+    list.summary = *summary;
+    if (!goOn(steps.summary, list.summary)) {
+        list.outcome = ListRead::Stopped;
+        return list;
+    }
+    std::optional<std::string> name = readModuleName(kListReplyMs, true);
+    if (!name)
+        return list;
+    list.name = std::move(*name);
+    if (!goOn(steps.name, list.name)) {
+        list.outcome = ListRead::Stopped;
+        return list;
+    }
+    for (int row = 0; row < rowsToFill(list.summary.count); ++row) {
+        DeviceRow read = readDeviceRow(row, steps.afterRecord);
+        if (read.outcome == RowRead::Stopped) {
+            list.outcome = ListRead::Stopped;
+            return list;
+        }
+        if (read.outcome == RowRead::Unreadable)
+            continue;
+        list.rows[row] = read.record;
+        if (steps.row)
+            steps.row(row, read.record);
+    }
+    list.outcome = ListRead::Read;
+    return list;
+}
+
 std::optional<unsigned> readStatusRows()
 {
     char reply[kTunnelReplyCapacity] = {};
     if (!moduleQueryLine(module_cmd::GetStatus, "", kQuickReplyMs, reply))
         return std::nullopt;
-    // A status the window cannot read lights no row.
     return parseStatusRows(reply).value_or(0u);
 }
 
-std::optional<Activity> readActivity(bool& failed)
+ActivityRead readActivity()
+{
+    ActivityRead result;
+    char reply[kTunnelReplyCapacity] = {};
+    result.failed = !moduleQueryLine(module_cmd::GetActivity, "", kQuickReplyMs, reply);
+    if (!result.failed)
+        result.activity = parseActivity(reply);
+    return result;
+}
+
+RegisterStep toggleRegistration(const DeviceSummary& known, bool registering)
+{
+    if (known.count >= known.capacity)
+        return RegisterStep::Full;
+    if (registering)
+        return plainCommand(module_cmd::StopRegistering, kQuickReplyMs) ? RegisterStep::Stopped : RegisterStep::Failed;
+    return plainCommand(module_cmd::StartRegistering, kQuickReplyMs) ? RegisterStep::Started : RegisterStep::Failed;
+}
+
+RegistrationPoll pollRegistration()
 {
     char reply[kTunnelReplyCapacity] = {};
-    failed = !moduleQueryLine(module_cmd::GetActivity, "", kQuickReplyMs, reply);
-    if (failed)
-        return std::nullopt;
-    return parseActivity(reply);
+    if (!moduleQueryLine(module_cmd::GetDeviceSummary, "", kQuickReplyMs, reply))
+        return RegistrationPoll::Failed;
+    return registrationRunning(reply) ? RegistrationPoll::Running : RegistrationPoll::Ended;
+}
+
+bool removeDevice(int row)
+{
+    if (row < 0 || row >= kDeviceRows)
+        return false;
+    const std::string index = hexPairText(static_cast<unsigned>(row));
+    return tunnelSend(module_cmd::RemoveDevice, index.data(), index.size());
+}
+
+bool removeAllDevices()
+{
+    return tunnelSend(module_cmd::RemoveAllDevices, nullptr, 0);
 }
 
 bool setModuleName(const std::string& name)
@@ -109,25 +217,24 @@ bool setDefaultModuleName()
     return moduleQuery(module_cmd::SetName, "00", kNameReplyMs, ignored);
 }
 
-bool startRegistering()
+NameChange changeModuleName(const std::string& name, int nameLimit)
 {
-    return plainCommand(module_cmd::StartRegistering, kQuickReplyMs);
+    switch (checkModuleName(name, nameLimit)) {
+    case NameCheck::Empty:
+        return NameChange::Empty;
+    case NameCheck::TooLong:
+        return NameChange::TooLong;
+    case NameCheck::Ok:
+        break;
+    }
+    return setModuleName(name) ? NameChange::Changed : NameChange::Failed;
 }
 
-bool stopRegistering()
+std::optional<std::string> restoreDefaultName()
 {
-    return plainCommand(module_cmd::StopRegistering, kQuickReplyMs);
-}
-
-bool removeDevice(int row)
-{
-    const std::string index = hexPairText(static_cast<unsigned>(row));
-    return tunnelSend(module_cmd::RemoveDevice, index.data(), index.size());
-}
-
-bool removeAllDevices()
-{
-    return tunnelSend(module_cmd::RemoveAllDevices, nullptr, 0);
+    if (!setDefaultModuleName())
+        return std::nullopt;
+    return readModuleName(kNameReplyMs, false);
 }
 
 void suspendRadioWork()
@@ -145,4 +252,11 @@ void sendModuleReset(int times)
     const uint8_t reset[] = {kModuleAppAddress, module_op::Reset, 0x00, kModuleWriteFiller};
     for (int i = 0; i < times; ++i)
         linkSend(command::ModuleWrite, reset, sizeof reset);
+}
+
+void resetBleModule(const ModulePause& afterRequests)
+{
+    sendModuleReset(kResetRequests);
+    goOn(afterRequests);
+    platformSleepMilliseconds(kAfterResetMs);
 }

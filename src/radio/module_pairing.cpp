@@ -18,6 +18,32 @@ void endRegistration()
     gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(RegisterRemote));
 }
 
+// What the register button shows once the module took the command.
+void showRegisterStep(RegisterStep step)
+{
+    ModuleWindowState& m = moduleWindow();
+    switch (step) {
+    case RegisterStep::Full:
+        return;
+    case RegisterStep::Failed:
+        closeModuleWindow();
+        return;
+    case RegisterStep::Stopped:
+        if (!moduleWindowOpen())
+            return;
+        endRegistration();
+        setModuleStatus("");
+        return;
+    case RegisterStep::Started:
+        if (!moduleWindowOpen())
+            return;
+        m.registering = true;
+        gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(StopRegisteringButton));
+        setModuleStatus(msg(PressAndHoldButtonToRegister));
+        return;
+    }
+}
+
 // Re-reads the list after a removal; rows past the new count go blank. The
 // devices behind the removed one moved up a row, so from `firstMoved` on no
 // row keeps the battery and signal of the device that was there before.
@@ -54,37 +80,32 @@ void onRegisterClicked()
     if (!idle())
         return;
     ModuleWindowState& m = moduleWindow();
-    // A full module is refused first, even while a registration runs.
-    if (m.device_count >= m.device_capacity) {
+    DeviceSummary known;
+    known.count = m.device_count;
+    known.capacity = m.device_capacity;
+    RegisterStep step = RegisterStep::Full;
+    {
+        ModuleWork work;
+        step = toggleRegistration(known, m.registering);
+        showRegisterStep(step);
+    }
+    // Shown outside the exchange: nothing was sent.
+    if (step == RegisterStep::Full)
         showMessage(msg(MaximumDevicesAlreadyPaired));
-        return;
-    }
-    ModuleWork work;
-    const bool wasRegistering = m.registering;
-    if (!(wasRegistering ? stopRegistering() : startRegistering())) {
-        closeModuleWindow();
-        return;
-    }
-    if (!moduleWindowOpen())
-        return;
-    if (wasRegistering) {
-        endRegistration();
-        setModuleStatus("");
-    } else {
-        m.registering = true;
-        gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(StopRegisteringButton));
-        setModuleStatus(msg(PressAndHoldButtonToRegister));
-    }
 }
 
 void pollRegistrationStep()
 {
-    bool running = false;
-    if (!pollRegistration(running)) {
+    switch (pollRegistration()) {
+    case RegistrationPoll::Failed:
         closeModuleWindow();
         return;
+    case RegistrationPoll::Running:
+        return;
+    case RegistrationPoll::Ended:
+        break;
     }
-    if (running || !moduleWindowOpen())
+    if (!moduleWindowOpen())
         return;
     endRegistration();
     if (!refreshDeviceList())
@@ -127,23 +148,22 @@ void onChangeNameClicked()
     // An entry the user left alone may show replacement characters for bytes
     // that were not UTF-8: the module gets its own name back, not those.
     const std::string name = typed == m.name_shown ? m.name_received : typed;
-    switch (checkModuleName(name, m.name_limit)) {
-    case NameCheck::Empty:
+    NameChange change = NameChange::Failed;
+    {
+        ModuleWork work;
+        change = changeModuleName(name, m.name_limit);
+        if (change == NameChange::Failed) {
+            closeModuleWindow();
+        } else if (change == NameChange::Changed) {
+            m.name_received = name;
+            m.name_shown = typed;
+        }
+    }
+    // Refused before anything was sent.
+    if (change == NameChange::Empty)
         showMessage(msg(NameCannotBeEmpty));
-        return;
-    case NameCheck::TooLong:
+    else if (change == NameChange::TooLong)
         showMessage(msg(NameTooLong));
-        return;
-    case NameCheck::Ok:
-        break;
-    }
-    ModuleWork work;
-    if (!setModuleName(name)) {
-        closeModuleWindow();
-        return;
-    }
-    m.name_received = name;
-    m.name_shown = typed;
 }
 
 void onDefaultNameClicked()
@@ -154,11 +174,7 @@ void onDefaultNameClicked()
     if (!idle())
         return;
     ModuleWork work;
-    if (!setDefaultModuleName()) {
-        closeModuleWindow();
-        return;
-    }
-    const std::optional<std::string> name = readModuleName(kNameReplyMs, false);
+    const std::optional<std::string> name = restoreDefaultName();
     if (!name) {
         closeModuleWindow();
         return;

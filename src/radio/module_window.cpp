@@ -38,15 +38,9 @@ constexpr int kCaptionWidth = 350;
 constexpr int kNameEntryWidth = 180;
 constexpr int kNameButtonWidth = 150;
 constexpr int kNameRowHeight = 20;
-constexpr int kRowTries = 3;
-constexpr int kPhases = 8;
-constexpr unsigned kStatusPhase = 0;
-constexpr unsigned kActivityPhase = 2;
 constexpr int kStatusRows = 8;           // rows the status report has bits for
-constexpr int kResetRequests = 5;
 constexpr unsigned kOpenPauseMs = 10;
 constexpr unsigned kListPauseMs = 20;
-constexpr unsigned kAfterResetMs = 3000;
 const GdkColor kBlack{0, 0, 0, 0};
 const GdkColor kGreen{0, 0, 0xD000, 0};
 const GdkColor kRed{0, 0xFFFF, 0, 0};
@@ -128,9 +122,10 @@ void resetModule()
 {
     busyBegin();
     closeModuleWindow();
-    sendModuleReset(kResetRequests);
-    pumpEvents();
-    platformSleepMilliseconds(kAfterResetMs);
+    resetBleModule([] {
+        pumpEvents();
+        return true;
+    });
     busyEnd();
     requestRadioReopen();  // the main loop detects the module again and reopens the window
 }
@@ -278,13 +273,13 @@ bool fillWindow(const std::string& version)
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())
         return false;
-    std::string mac, id;
-    if (!moduleQuery(module_cmd::GetMac, "", kQuickReplyMs, mac) || !moduleQuery(module_cmd::GetId, "", kQuickReplyMs, id))
+    const std::optional<ModuleIdentity> identity = readModuleIdentity();
+    if (!identity)
         return false;
     const OnewireId& onewire = onewireId();
     gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
-                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(mac).c_str(),
-                                  validUtf8(id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
+                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(identity->mac).c_str(),
+                                  validUtf8(identity->id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
                            .c_str());
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())
@@ -295,6 +290,26 @@ bool fillWindow(const std::string& version)
     moduleWindow().name_limit = *limit;
     showNameRow(*limit);
     return refreshDeviceList();
+}
+
+// Shows a record that came in row `row` and draws its idle buttons.
+void fillRow(int row, const DeviceRecord& record)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.types[row] = record.type;
+    m.button_counts[row] = buttonCount(record.type);
+    ModuleRowWidgets& w = rowWidgets(row);
+    gtk_button_set_label(GTK_BUTTON(w.name_button), validUtf8(record.name).c_str());
+    // The name stays readable black although the button never takes a click;
+    // setting the label makes a new child, so it is coloured each time.
+    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
+    gtk_widget_hide(w.name_placeholder);
+    gtk_widget_hide(w.erase_placeholder);
+    gtk_widget_show(w.name_button);
+    gtk_widget_show(w.erase_button);
+    fillSlot(w.type_slot, newIconImage(typeIconImage(typeIcon(record.type, record.variant))));
+    m.filled_rows |= 1u << row;
+    drawButtonIcons(row, 0, 0);
 }
 
 void applyStatusRows(unsigned bits)
@@ -323,29 +338,33 @@ void moduleWindowTick()
     ModuleWindowState& m = moduleWindow();
     if (!isOpen() || m.working)
         return;
-    const unsigned phase = ++m.refresh_counter % kPhases;
+    const TickWork due = tickWork(++m.refresh_counter, m.registering, m.device_count);
     ModuleWork work;
-    if (m.registering) {
-        if (phase == kStatusPhase)
-            pollRegistrationStep();
+    switch (due) {
+    case TickWork::Nothing:
         return;
-    }
-    if (phase == kStatusPhase) {
+    case TickWork::PollRegistration:
+        pollRegistrationStep();
+        return;
+    case TickWork::ReadStatus: {
         const std::optional<unsigned> rows = readStatusRows();
         if (!rows) {
             closeModuleWindow();
             return;
         }
         applyStatusRows(*rows);
-    } else if (phase == kActivityPhase && m.device_count > 0) {
-        bool failed = false;
-        const std::optional<Activity> activity = readActivity(failed);
-        if (failed) {
+        return;
+    }
+    case TickWork::ReadActivity: {
+        const ActivityRead read = readActivity();
+        if (read.failed) {
             closeModuleWindow();
             return;
         }
-        if (activity)  // a report the window cannot read shows nothing
-            showActivity(*activity);
+        if (read.activity)  // a report the window cannot read shows nothing
+            showActivity(*read.activity);
+        return;
+    }
     }
 }
 
@@ -378,60 +397,32 @@ bool refreshDeviceList()
     setModuleStatus(msg(FetchingDeviceList));
     platformSleepMilliseconds(kListPauseMs);
     bool ok = pumpAndCheck();
-    std::optional<DeviceSummary> summary;
-    if (ok)
-        summary = readDeviceSummary(kListReplyMs);
-    ok = ok && summary && isOpen();
     if (ok) {
-        m.device_count = summary->count;
-        m.device_capacity = summary->capacity;
-        updateJokerWarning();
-    }
-    std::optional<std::string> name;
-    if (ok)
-        name = readModuleName(kListReplyMs, true);
-    ok = ok && name && isOpen();
-    if (ok) {
-        showModuleName(*name);
-        m.filled_rows = 0;
-        // A row that cannot be read in three tries stays as it was.
-        for (int row = 0; row < rowsToFill(m.device_count) && isOpen(); ++row) {
-            for (int attempt = 0; attempt < kRowTries && isOpen(); ++attempt) {
-                if (fetchDeviceRow(row))
-                    break;
-            }
-        }
-        ok = isOpen();
+        DeviceListSteps steps;
+        steps.summary = [&m](const DeviceSummary& summary) {
+            if (!isOpen())
+                return false;
+            m.device_count = summary.count;
+            m.device_capacity = summary.capacity;
+            updateJokerWarning();
+            return true;
+        };
+        steps.name = [&m](const std::string& name) {
+            if (!isOpen())
+                return false;
+            showModuleName(name);
+            m.filled_rows = 0;
+            return true;
+        };
+        steps.afterRecord = pumpAndCheck;
+        // A row that cannot be read in its tries stays as it was.
+        steps.row = fillRow;
+        ok = readDeviceList(steps).outcome == ListRead::Read && isOpen();
     }
     if (ok)
         setModuleStatus("");
     busyEnd();
     return ok;
-}
-
-bool fetchDeviceRow(int row)
-{
-    if (row < 0 || row >= kDeviceRows || !isOpen())
-        return false;
-    const std::optional<DeviceRecord> record = readDeviceRecord(row);
-    if (!record || !pumpAndCheck())
-        return false;
-    ModuleWindowState& m = moduleWindow();
-    m.types[row] = record->type;
-    m.button_counts[row] = buttonCount(record->type);
-    ModuleRowWidgets& w = rowWidgets(row);
-    gtk_button_set_label(GTK_BUTTON(w.name_button), validUtf8(record->name).c_str());
-    // The name stays readable black although the button never takes a click;
-    // setting the label makes a new child, so it is coloured each time.
-    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
-    gtk_widget_hide(w.name_placeholder);
-    gtk_widget_hide(w.erase_placeholder);
-    gtk_widget_show(w.name_button);
-    gtk_widget_show(w.erase_button);
-    fillSlot(w.type_slot, newIconImage(typeIconImage(typeIcon(record->type, record->variant))));
-    m.filled_rows |= 1u << row;
-    drawButtonIcons(row, 0, 0);
-    return true;
 }
 
 void drawButtonIcons(int row, int pressed, int alternate)
@@ -440,10 +431,11 @@ void drawButtonIcons(int row, int pressed, int alternate)
     if (row < 0 || row >= kDeviceRows || !isOpen())
         return;
     if (!(m.filled_rows & (1u << row))) {
-        bool fetched = false;
-        for (int attempt = 0; attempt < kRowTries && !fetched && isOpen(); ++attempt)
-            fetched = fetchDeviceRow(row);
-        if (!fetched || !isOpen())
+        const DeviceRow read = readDeviceRow(row, pumpAndCheck);
+        if (read.outcome != RowRead::Read)
+            return;
+        fillRow(row, read.record);
+        if (!isOpen())
             return;
     }
     ModuleRowWidgets& w = rowWidgets(row);
@@ -536,10 +528,9 @@ void openModuleWindow()
     }
     setRadioBusy(true);
     busyBegin();
-    std::string version;
-    const bool answered = moduleQuery(module_cmd::GetVersion, "", kQuickReplyMs, version);
+    const std::optional<std::string> version = readModuleVersion();
     setRadioBusy(false);
-    if (answered) {
+    if (version) {
         ModuleWindowState& m = moduleWindow();
         m.registering = false;
         m.device_count = 0;
@@ -548,7 +539,7 @@ void openModuleWindow()
         m.name_shown.clear();
         buildWindow();
         sessionWindowOpened(SessionWindow::ModuleWindow, moduleWindowTick, closeModuleWindow);
-        if (fillWindow(version)) {
+        if (fillWindow(*version)) {
             busyEnd();
             m.registering = false;
             return;

@@ -36,7 +36,6 @@ ModuleWindowState& moduleWindow();
 // Re-reads the summary, the module name and every record; false when a module
 // command failed or the window was closed meanwhile.
 bool refreshDeviceList();
-bool fetchDeviceRow(int row);
 void drawButtonIcons(int row, int pressed, int alternate);
 // Rows from the device count on go back to blank.
 void blankRowsFromCount();

@@ -132,10 +132,10 @@ const ReplyDelayCase kReplyDelays[] = {
          return moduleQuery(module_cmd::GetVersion, "", kQuickReplyMs, version);
      },
      50},
-    {"registration poll 50 ms", [] { bool running = false; return pollRegistration(running); }, 50},
+    {"registration poll 50 ms", [] { return pollRegistration() != RegistrationPoll::Failed; }, 50},
     {"name limit 50 ms", [] { return readNameLimit().has_value(); }, 50},
     {"status rows 50 ms", [] { return readStatusRows().has_value(); }, 50},
-    {"activity 50 ms", [] { bool failed = false; return readActivity(failed).has_value(); }, 50},
+    {"activity 50 ms", [] { return readActivity().activity.has_value(); }, 50},
     {"device record 100 ms", [] { return readDeviceRecord(0).has_value(); }, 100},
     {"device summary for the list 100 ms", [] { return readDeviceSummary(kListReplyMs).has_value(); }, 100},
     {"new name 300 ms", [] { return setModuleName("Garage"); }, 300},

@@ -45,6 +45,43 @@ TEST(BleDeviceList, RowsNeverExceedTheWindow)
     EXPECT_EQ(rowsToFill(-1), 0);
 }
 
+struct TickCase {
+    const char* name;
+    unsigned counter;
+    bool registering;
+    int deviceCount;
+    TickWork work;
+};
+
+const TickCase kTicks[] = {
+    {"status in phase 0", 8, false, 3, TickWork::ReadStatus},
+    {"status in phase 0 without devices", 16, false, 0, TickWork::ReadStatus},
+    {"activity in phase 2", 10, false, 3, TickWork::ReadActivity},
+    {"no activity without devices", 10, false, 0, TickWork::Nothing},
+    {"nothing in phase 1", 9, false, 3, TickWork::Nothing},
+    {"nothing in phase 4", 12, false, 3, TickWork::Nothing},
+    {"nothing in phase 7", 15, false, 3, TickWork::Nothing},
+    {"registration poll in phase 0", 8, true, 3, TickWork::PollRegistration},
+    {"no activity while registering", 10, true, 3, TickWork::Nothing},
+    {"the counter wraps on in phase", 0xFFFFFFFAu, false, 3, TickWork::ReadActivity},
+};
+
+void PrintTo(const TickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BleModuleTick : public testing::TestWithParam<TickCase> {};
+
+TEST_P(BleModuleTick, OneCommandInPhaseZeroOrTwo)
+{
+    const TickCase& c = GetParam();
+    EXPECT_EQ(tickWork(c.counter, c.registering, c.deviceCount), c.work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phase, BleModuleTick, testing::ValuesIn(kTicks),
+                         [](const auto& info) { return caseName(info.param.name); });
+
 TEST(BleDeviceList, RecordGivesVariantTypeAndName)
 {
     const auto r = parseDeviceRecord(reply("07", "030201Pixel 7").c_str());
