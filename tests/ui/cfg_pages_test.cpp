@@ -272,7 +272,8 @@ TEST_F(CfgPagesKv511, KeysWithoutRowsAreSavedAsZeroAndSkipped)
     const CfgValues values = pageCfgValues();
     for (CfgKey key : {CfgKey::AudibleConfirmation, CfgKey::PowerWindows, CfgKey::Rearming, CfgKey::DisarmingByRemotes})
         EXPECT_EQ(values[cfgKeyIndex(key)], "0");
-    applyCfgLine({"rearming", "1"});
+    const CfgLine rearming{"rearming", "1"};
+    showCfgLines({&rearming, 1});
     EXPECT_EQ(configurationRecord().reference(FieldId::Rearming), 0);
 }
 
