@@ -280,6 +280,22 @@ TEST_F(CfgPages, ListValueWithoutAnOptionShowsNothingChosenAndMarked)
     EXPECT_TRUE(writeLabelRed());
 }
 
+// AP forces SMS on whatever the file says for SMS. The box then differs from
+// its reference and a Write would send SMS on, so it carries the mark, as
+// after a read from the device with the same flags.
+TEST_F(CfgPages, ApLineForcesSmsOnAndMarksIt)
+{
+    loadFile("ap.cfg", "phonenumbercount=1\r\nphone1tel=1\r\nphone1sms=0\r\nphone1ap=1\r\n");
+    const PhoneEntryWidgets& phone = pages().phones[0];
+    EXPECT_TRUE(isOn(phone.tel));
+    EXPECT_TRUE(isOn(phone.ap));
+    EXPECT_TRUE(isOn(phone.sms));
+    EXPECT_EQ(configurationRecord().phoneFlag(0, PhoneFlag::Sms), 0);
+    EXPECT_TRUE(toggleMarkShown(phone.sms));
+    EXPECT_FALSE(toggleMarkShown(phone.tel));
+    EXPECT_TRUE(writeLabelRed());
+}
+
 // The threshold text is the reference only while "other" uses it.
 TEST_F(CfgPages, SavingKeepsTheThresholdReferenceTextWhileUnused)
 {
