@@ -2,9 +2,8 @@
 // "key=value" line per field, for setting up several devices alike. This is the
 // pure part: the key table, the value texts of each kind of field, the parser of
 // a file's bytes, the text of a saved file, the extension rule and whole-file
-// reading and writing. The pages move values between their widgets and these
-// texts (saving: widget -> cfgWriteValue; loading: cfgReadValue -> widget and
-// reference value); nothing here touches a widget.
+// reading and writing. config/cfg_values.h maps these texts onto a value set,
+// for the command line and the pages alike; nothing here touches a widget.
 //
 // File format: "key=value" CR LF per line, the 39 keys of kCfgKeyTable each
 // once in table order, no header, no comments, no blank lines. Reading accepts

@@ -1,8 +1,10 @@
 // Configuration files on the settings pages: saving what the pages show to a
-// .cfg file and loading one back into them, through the widgets, so that their
-// own handlers run as with a user's clicks. No device traffic.
+// .cfg file and loading one back into them. Both go through the value set
+// (config/cfg_values.h), as the command line's files do; a loaded file is
+// shown the way a read from the device is. No device traffic.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "config/cfg_file.h"
@@ -18,6 +20,7 @@ void loadConfigurationFrom(const std::string& path);
 
 // Every key's value text as the pages show it now; nothing changes.
 CfgValues pageCfgValues();
-// One file line into its field (its reference value, then the widget); a key
+// A file's lines into the pages and the reference values, in file order; the
+// fields no line names keep what they show and their reference values. A key
 // not in the table, or a KV512-only key on another model, does nothing.
-void applyCfgLine(const CfgLine& line);
+void showCfgLines(std::span<const CfgLine> lines);

@@ -1,7 +1,8 @@
 // .cfg texts straight from ConfigurationValues, with no pages in between: what
 // a saved file holds for a set of values, a file's lines applied over them,
 // and the write checks' input built from them. The command line reads, writes
-// and compares configurations through these; the pages keep their widgets.
+// and compares configurations through these, and the pages save and load their
+// files through them.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ struct ConfigurationEdit {
 };
 ConfigurationEdit configurationEditOf(const ConfigurationValues& values);
 
-// One file line into its field, as loading a file into the pages does; a key
-// not in the table, or a KV512-only key on another model, does nothing.
+// One file line into its field, for the command line and the pages alike; a
+// key not in the table, or a KV512-only key on another model, does nothing.
 void applyCfgLine(ConfigurationEdit& edit, const CfgLine& line, const DeviceVariant& variant);
 
 // The write checks' input as the pages build it from what they show.

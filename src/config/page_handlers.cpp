@@ -119,7 +119,7 @@ void revealSimPinRow()
     setShown(pageWidgets().sim_pin_row, true);
 }
 
-void refreshAllMarks()
+void refreshFieldMarks()
 {
     if (pagesExist()) {
         onFieldListChanged(FieldId::OperatingMode);
@@ -149,5 +149,10 @@ void refreshAllMarks()
         onThresholdOptionChanged();
         onThresholdEntryChanged();
     }
+}
+
+void refreshAllMarks()
+{
+    refreshFieldMarks();
     clearWriteButtonMarkWidget();
 }

@@ -27,6 +27,9 @@ void onThresholdEntryChanged();
 // Ctrl+I on the GSM/SMS page: the SIM PIN row shows, and every later write includes the SIM PIN.
 void revealSimPinRow();
 
-// Every field's mark and every visibility rule, in a fixed order, then "Write"
-// loses its mark. Runs after each successful load and write.
+// Every field's mark and every visibility rule, in a fixed order. "Write"
+// keeps its mark: a .cfg file's save or load runs this alone.
+void refreshFieldMarks();
+// The field marks, then "Write" loses its mark. Runs after each successful
+// load from the device and write.
 void refreshAllMarks();

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <string>
 
 #include "config/mark_widgets.h"
@@ -16,6 +17,16 @@ namespace {
 // KVPIN, SIM PIN, CAN level and ignore code texts: far longer than any that
 // passes the checks, so cutting them changes no verdict that matters.
 constexpr size_t kShortTextTaken = 64;
+
+// How much of each entry's text is taken.
+struct TextLimits {
+    size_t shortText;
+    size_t number;
+    size_t threshold;
+};
+constexpr TextLimits kCheckedTexts{kShortTextTaken, kNumberTextTaken, kMaxThresholdReferenceChars};
+// A saved file holds the texts as the entries show them.
+constexpr TextLimits kWholeTexts{SIZE_MAX, SIZE_MAX, SIZE_MAX};
 
 // At most `limit` bytes of the entry's text, not splitting a UTF-8 character.
 std::string takenText(GtkWidget* entry, size_t limit)
@@ -49,15 +60,14 @@ void setEntryText(GtkWidget* entry, const std::string& text)
         gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
 }
 
-void showField(FieldId field, const ConfigurationValues& values)
+void showField(FieldId field, const ConfigurationEdit& shown)
 {
     const PageWidgets& w = pageWidgets();
+    const ConfigurationValues& values = shown.values;
     const int32_t value = values[field];
     switch (field) {
-    case FieldId::CanLevel:
-        setEntryText(vehicleSectionWidgets().can_level_entry, std::to_string(value));
-        return;
-    case FieldId::CanBusIgnoreCode: setEntryText(w.ignore_code_entry, std::to_string(value)); return;
+    case FieldId::CanLevel: setEntryText(vehicleSectionWidgets().can_level_entry, shown.canLevelText); return;
+    case FieldId::CanBusIgnoreCode: setEntryText(w.ignore_code_entry, shown.ignoreCodeText); return;
     case FieldId::Kvpin: setEntryText(w.kvpin_entry, values.kvpinText); return;
     case FieldId::PhoneCount: setGroupValue(w.phone_count, value); return;
     case FieldId::VoiceCallAttempts: setGroupValue(w.voice_attempts, value); return;
@@ -70,10 +80,10 @@ void showField(FieldId field, const ConfigurationValues& values)
         setYesNoIndex(*pair, value != 0 ? 1 : 0);
 }
 
-void showFields(std::initializer_list<FieldId> fields, const ConfigurationValues& values)
+void showFields(std::initializer_list<FieldId> fields, const ConfigurationEdit& shown)
 {
     for (FieldId field : fields)
-        showField(field, values);
+        showField(field, shown);
 }
 
 // Threshold text, then AP, TEL and SMS of each phone: AP first, so that the
@@ -106,20 +116,24 @@ DeviceVariant connectedVariant()
     return DeviceVariant{static_cast<uint16_t>(id.model_code), static_cast<uint16_t>(id.firmware_version_number)};
 }
 
-ConfigurationValues pageValues()
+namespace {
+
+ConfigurationEdit pagesAsEdit(const TextLimits& limits)
 {
     const PageWidgets& w = pageWidgets();
-    ConfigurationValues values;
+    ConfigurationEdit edit;
+    ConfigurationValues& values = edit.values;
     for (const FieldLayout& layout : kFieldTable) {
         if (GtkWidget* list = fieldList(layout.id))
             values[layout.id] = gtk_combo_box_get_active(GTK_COMBO_BOX(list));
         else if (const YesNoRow* pair = fieldPair(layout.id))
             values[layout.id] = yesNoIndex(*pair);
     }
-    values[FieldId::CanLevel] =
-        integerValueOfText(takenText(vehicleSectionWidgets().can_level_entry, kShortTextTaken));
-    values[FieldId::CanBusIgnoreCode] = integerValueOfText(takenText(w.ignore_code_entry, kShortTextTaken));
-    values.kvpinText = takenText(w.kvpin_entry, kShortTextTaken);
+    edit.canLevelText = takenText(vehicleSectionWidgets().can_level_entry, limits.shortText);
+    edit.ignoreCodeText = takenText(w.ignore_code_entry, limits.shortText);
+    values[FieldId::CanLevel] = integerValueOfText(edit.canLevelText);
+    values[FieldId::CanBusIgnoreCode] = integerValueOfText(edit.ignoreCodeText);
+    values.kvpinText = takenText(w.kvpin_entry, limits.shortText);
     values[FieldId::Kvpin] = integerValueOfText(values.kvpinText);
     values[FieldId::PhoneCount] = radioGroupValue(w.phone_count);
     values[FieldId::VoiceCallAttempts] = radioGroupValue(w.voice_attempts);
@@ -127,11 +141,23 @@ ConfigurationValues pageValues()
     for (size_t phone = 0; phone < kPhoneEntryCount; ++phone) {
         const PhoneEntryWidgets& entry = w.phones[phone];
         values.phones[phone] = PhoneValues{buttonActive(entry.tel), buttonActive(entry.sms), buttonActive(entry.ap),
-                                           takenText(entry.entry, kNumberTextTaken)};
+                                           takenText(entry.entry, limits.number)};
     }
-    values.thresholdText = takenText(w.threshold_entry, kMaxThresholdReferenceChars);
-    values.simPin = takenText(w.sim_pin_entry, kShortTextTaken);
-    return values;
+    values.thresholdText = takenText(w.threshold_entry, limits.threshold);
+    values.simPin = takenText(w.sim_pin_entry, limits.shortText);
+    return edit;
+}
+
+}  // namespace
+
+ConfigurationValues pageValues()
+{
+    return pagesAsEdit(kCheckedTexts).values;
+}
+
+ConfigurationEdit pageEdit()
+{
+    return pagesAsEdit(kWholeTexts);
 }
 
 WriteCheckInput writeCheckInput(const DeviceVariant& variant)
@@ -150,33 +176,41 @@ WriteCheckInput writeCheckInput(const DeviceVariant& variant)
     return input;
 }
 
-void showBlockFields(BlockId block, const ConfigurationValues& values)
+void showBlockFields(BlockId block, const ConfigurationEdit& shown)
 {
+    const ConfigurationValues& values = shown.values;
     switch (block) {
     case BlockId::Main1:
         showFields({FieldId::OperatingMode, FieldId::CanLevel, FieldId::GreyWireActiveSignal,
                     FieldId::HazardLightsMode, FieldId::CanBusControl, FieldId::AudibleConfirmation,
                     FieldId::PowerWindows, FieldId::AntiHijack, FieldId::GpsModule},
-                   values);
+                   shown);
         break;
     case BlockId::Main2:
         showFields({FieldId::Rearming, FieldId::DisarmingByRemotes, FieldId::CanBusIgnoreCode,
                     FieldId::GreyWireMinLength, FieldId::AuxMode, FieldId::Immobiliser, FieldId::Siren},
-                   values);
+                   shown);
         break;
     case BlockId::Gsm1:
         showFields({FieldId::PhoneCount, FieldId::IgnitionStateSms, FieldId::SystemStateSms, FieldId::DoorStateSms,
                     FieldId::PowerSupplyStatus, FieldId::SmsForwarding},
-                   values);
+                   shown);
         showGsm1Extras(values);
         break;
-    case BlockId::Kvpin: showField(FieldId::Kvpin, values); break;
+    case BlockId::Kvpin: showField(FieldId::Kvpin, shown); break;
     case BlockId::Phone1:
     case BlockId::Phones23: showPhoneNumbers(block, values); break;
     case BlockId::Gsm2:
         showFields({FieldId::SmsLanguage, FieldId::VoiceCallAttempts, FieldId::ThresholdOption, FieldId::CarNumber},
-                   values);
+                   shown);
         break;
     case BlockId::SimPin: setEntryText(pageWidgets().sim_pin_entry, values.simPin); break;
     }
+}
+
+void showLoadedBlock(BlockId block, const ConfigurationValues& references, const ConfigurationEdit& shown,
+                     const DeviceVariant& variant)
+{
+    configurationRecord().adoptBlock(block, references, variant, ReferenceSource::Loaded);
+    showBlockFields(block, shown);
 }

@@ -208,6 +208,19 @@ void ConfigurationRecord::setThresholdText(std::string_view text)
     thresholdText_ = boundedText(text, kMaxThresholdReferenceChars);
 }
 
+ConfigurationValues ConfigurationRecord::referenceValues() const
+{
+    ConfigurationValues values;
+    values.fields = references_;
+    values.kvpinText = std::to_string(reference(FieldId::Kvpin));
+    for (size_t phone = 0; phone < kPhoneEntryCount; ++phone) {
+        const PhoneReference& held = phones_[phone];
+        values.phones[phone] = PhoneValues{held.tel != 0, held.sms != 0, held.ap != 0, held.number};
+    }
+    values.thresholdText = thresholdText_;
+    return values;
+}
+
 void ConfigurationRecord::adoptBlock(BlockId block, const ConfigurationValues& values, const DeviceVariant& variant,
                                      ReferenceSource source)
 {

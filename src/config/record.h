@@ -61,6 +61,8 @@ std::string writtenPhoneNumber(const ConfigurationValues& values, size_t phone, 
 enum class ReferenceSource {
     Loaded,   // read from the device, or the default images
     Written,  // taken from the pages while the block was built for a write
+    Saved,    // taken from the pages into a .cfg file: the numbers as shown,
+              // the threshold text only when the typed voltage is chosen
 };
 
 class ConfigurationRecord {
@@ -87,9 +89,13 @@ public:
     bool shownInPart() const { return shownInPart_; }
     void setShownInPart(bool inPart) { shownInPart_ = inPart; }
 
+    // Every reference value as a value set (the KVPIN's text is its value's).
+    ConfigurationValues referenceValues() const;
+
     // Takes the reference values of one block's fields from `values`. A write
     // takes the threshold text only when the typed voltage was used, and the
-    // numbers as written. KV512-only fields are left alone on other models.
+    // numbers as written; a save takes the threshold text as a write does and
+    // the numbers as shown. KV512-only fields are left alone on other models.
     void adoptBlock(BlockId block, const ConfigurationValues& values, const DeviceVariant& variant,
                     ReferenceSource source);
 

@@ -60,9 +60,7 @@ void loadConfiguration(LoadMode mode)
     ConfigurationRecord& record = configurationRecord();
     ConfigurationValues values;
     const auto showBlock = [&](BlockId block, const ConfigurationValues& taken) {
-        // The reference first, so each widget's own handler finds its field unchanged.
-        record.adoptBlock(block, taken, variant, ReferenceSource::Loaded);
-        showBlockFields(block, taken);
+        showLoadedBlock(block, taken, configurationEditOf(taken), variant);
         if (block == BlockId::Gsm2)
             selectVehicle(taken[FieldId::CanLevel], taken[FieldId::CarNumber], true);
     };

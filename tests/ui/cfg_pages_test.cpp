@@ -213,6 +213,106 @@ TEST_F(CfgPages, BinaryFileChangesOnlyWhatItsLinesName)
     EXPECT_EQ(pageCfgValues(), expected);
 }
 
+TEST_F(CfgPages, FieldsNoLineNamesKeepTheirValueReferenceAndMark)
+{
+    GtkWidget* siren = list(FieldId::Siren);
+    const int32_t sirenReference = configurationRecord().reference(FieldId::Siren);
+    choose(siren, chosen(siren) == 0 ? 1 : 0);
+    const int sirenShown = chosen(siren);
+    setText(pages().ignore_code_entry, "0070");
+    setText(pages().sim_pin_entry, "4321");
+    ASSERT_TRUE(listMarkShown(siren));
+
+    loadFile("language.cfg", "language=2\r\n");
+    EXPECT_EQ(chosen(siren), sirenShown);
+    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), sirenReference);
+    EXPECT_TRUE(listMarkShown(siren));
+    EXPECT_EQ(textOf(pages().ignore_code_entry), "0070");
+    EXPECT_EQ(textOf(pages().sim_pin_entry), "4321");
+    EXPECT_EQ(chosen(list(FieldId::SmsLanguage)), 2);
+    EXPECT_FALSE(listMarkShown(list(FieldId::SmsLanguage)));
+}
+
+// A numeric entry shows a line's text as it stands; its reference value is the text's value.
+struct NumericLineCase {
+    const char* name;
+    const char* line;
+    GtkWidget* PageWidgets::*entry;
+    FieldId field;
+    const char* shown;
+    int32_t reference;
+};
+
+void PrintTo(const NumericLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const NumericLineCase kNumericLines[] = {
+    {"KvpinWithLeadingZeros", "kvpin=00042", &PageWidgets::kvpin_entry, FieldId::Kvpin, "00042", 42},
+    {"IgnoreCodeWithLeadingZeros", "canbusignorecode=007", &PageWidgets::ignore_code_entry,
+     FieldId::CanBusIgnoreCode, "007", 7},
+    {"IgnoreCodeNotANumber", "canbusignorecode=abc", &PageWidgets::ignore_code_entry, FieldId::CanBusIgnoreCode,
+     "abc", 0},
+};
+
+class CfgNumericLine : public CfgPages, public ::testing::WithParamInterface<NumericLineCase> {};
+
+TEST_P(CfgNumericLine, ShowsTheTextAsRead)
+{
+    const NumericLineCase& c = GetParam();
+    loadFile("numeric.cfg", c.line);
+    GtkWidget* entry = pages().*c.entry;
+    EXPECT_EQ(textOf(entry), c.shown);
+    EXPECT_EQ(configurationRecord().reference(c.field), c.reference);
+    EXPECT_FALSE(entryMarkShown(entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CfgNumericLine, ::testing::ValuesIn(kNumericLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CfgPages, ListValueWithoutAnOptionShowsNothingChosenAndMarked)
+{
+    loadFile("siren.cfg", "siren=99\r\n");
+    EXPECT_EQ(chosen(list(FieldId::Siren)), -1);
+    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), 99);
+    EXPECT_TRUE(listMarkShown(list(FieldId::Siren)));
+    EXPECT_TRUE(writeLabelRed());
+}
+
+// AP forces SMS on whatever the file says for SMS. The box then differs from
+// its reference and a Write would send SMS on, so it carries the mark, as
+// after a read from the device with the same flags.
+TEST_F(CfgPages, ApLineForcesSmsOnAndMarksIt)
+{
+    loadFile("ap.cfg", "phonenumbercount=1\r\nphone1tel=1\r\nphone1sms=0\r\nphone1ap=1\r\n");
+    const PhoneEntryWidgets& phone = pages().phones[0];
+    EXPECT_TRUE(isOn(phone.tel));
+    EXPECT_TRUE(isOn(phone.ap));
+    EXPECT_TRUE(isOn(phone.sms));
+    EXPECT_EQ(configurationRecord().phoneFlag(0, PhoneFlag::Sms), 0);
+    EXPECT_TRUE(toggleMarkShown(phone.sms));
+    EXPECT_FALSE(toggleMarkShown(phone.tel));
+    EXPECT_TRUE(writeLabelRed());
+}
+
+// The threshold text is the reference only while "other" uses it.
+TEST_F(CfgPages, SavingKeepsTheThresholdReferenceTextWhileUnused)
+{
+    const std::string reference = configurationRecord().thresholdText();
+    choose(list(FieldId::ThresholdOption), 1);
+    setText(pages().threshold_entry, reference == "13.0" ? "12.5" : "13.0");
+    saveAs("threshold.cfg");
+    EXPECT_EQ(configurationRecord().thresholdText(), reference);
+    choose(list(FieldId::ThresholdOption), 2);
+    EXPECT_TRUE(entryMarkShown(pages().threshold_entry));
+
+    dismissMessage();
+    saveAs("threshold.cfg");
+    EXPECT_EQ(configurationRecord().thresholdText(), textOf(pages().threshold_entry));
+    EXPECT_FALSE(entryMarkShown(pages().threshold_entry));
+}
+
 // Many rows share their CAN level with an earlier row; a file names its
 // vehicle by car number, and that row must survive the file's "canlevel" line
 // and the mark refresh of the next Write.
@@ -241,13 +341,19 @@ const FileVehicleCase kFileVehicles[] = {
 
 class CfgFileVehicle : public CfgPages, public ::testing::WithParamInterface<FileVehicleCase> {};
 
-TEST_P(CfgFileVehicle, SurvivesLoadingAndTheNextWrite)
+TEST_P(CfgFileVehicle, SurvivesLoadingSavingAndTheNextWrite)
 {
     const FileVehicleCase& c = GetParam();
     loadFile("vehicle.cfg", c.content);
     dismissMessage();
     EXPECT_EQ(selectedCarNumber(), c.carNumber) << "after loading";
     EXPECT_EQ(textOf(vehicles().can_level_entry), c.level);
+
+    saveConfigurationAs(folder.file("again.cfg"));
+    dismissMessage();
+    EXPECT_EQ(selectedCarNumber(), c.carNumber) << "after saving";
+    EXPECT_NE(folder.read("again.cfg").find("\r\ncarnumber=" + std::to_string(c.carNumber) + "\r\n"),
+              std::string::npos);
 
     click(connectedUi().write_button);
     EXPECT_EQ(messageText(), "Configuration written.");
@@ -272,7 +378,8 @@ TEST_F(CfgPagesKv511, KeysWithoutRowsAreSavedAsZeroAndSkipped)
     const CfgValues values = pageCfgValues();
     for (CfgKey key : {CfgKey::AudibleConfirmation, CfgKey::PowerWindows, CfgKey::Rearming, CfgKey::DisarmingByRemotes})
         EXPECT_EQ(values[cfgKeyIndex(key)], "0");
-    applyCfgLine({"rearming", "1"});
+    const CfgLine rearming{"rearming", "1"};
+    showCfgLines({&rearming, 1});
     EXPECT_EQ(configurationRecord().reference(FieldId::Rearming), 0);
 }
 
