@@ -12,7 +12,7 @@
 #include "link/link.h"
 #include "link/link_state.h"
 #include "platform/clock.h"
-#include "radio/detection.h"
+#include "radio/detection_ui.h"
 #include "ui/dialogs.h"
 #include "ui/shared.h"
 
@@ -124,7 +124,7 @@ void mainLoopPass()
         refreshSessionWindows();
         if (loop().radio_reopen_request) {
             loop().radio_reopen_request = false;
-            detectRadioModule();
+            openRadioModule();
         }
         break;
     }

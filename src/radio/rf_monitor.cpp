@@ -9,7 +9,7 @@
 #include "link/device_operation.h"
 #include "link/link.h"
 #include "platform/clock.h"
-#include "radio/detection.h"
+#include "radio/radio_state.h"
 #include "radio/rf_report.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
@@ -141,6 +141,7 @@ void closeRfMonitor()
         gtk_widget_destroy(window);
     linkExchange();  // whatever the radio said last is stale
     sendRadioLink(kRfMonitoring, kClosing, kNoModuleId);
+    noteRadioResumed();  // the closing radio link command ends the service mode
 }
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)

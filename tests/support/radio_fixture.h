@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "radio/detection.h"
+#include "radio/radio_state.h"
 #include "radio/rf_monitor.h"
 #include "support/main_window_fixture.h"
 #include "ui/dialogs.h"
