@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main_loop.h"
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "i18n/utf8_text.h"
