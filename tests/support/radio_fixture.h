@@ -71,6 +71,7 @@ protected:
         EXPECT_EQ(serviceModes.front(), std::vector<uint8_t>{0x00});
         EXPECT_EQ(serviceModes.back(), std::vector<uint8_t>{0x01});
         EXPECT_FALSE(simRadioSuspended());
+        EXPECT_FALSE(radioSuspended());
         EXPECT_FALSE(radioBusy());
     }
 };
