@@ -6,7 +6,7 @@
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
-#include "radio/detection.h"
+#include "radio/detection_ui.h"
 #include "ui/builders.h"
 
 namespace {
@@ -65,7 +65,7 @@ ButtonArea buildButtonArea()
     });
 
     GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(detectRadioModule); });
+    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(openRadioModule); });
     built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) {
         runDeviceOperation(writeConfiguration);
     });

@@ -16,6 +16,7 @@ struct WindowHooks {
 struct SessionState {
     ConnectedUi ui;
     std::array<WindowHooks, kWindowCount> windows{};
+    bool radio_reopen_request = false;
 };
 
 SessionState& session()
@@ -62,6 +63,18 @@ void refreshSessionWindows()
     }
 }
 
+void requestRadioReopen()
+{
+    session().radio_reopen_request = true;
+}
+
+bool takeRadioReopenRequest()
+{
+    const bool requested = session().radio_reopen_request;
+    session().radio_reopen_request = false;
+    return requested;
+}
+
 const ConnectedUi& connectedUi()
 {
     return session().ui;
@@ -82,6 +95,7 @@ void teardownSession()
     if (ui.button_area)
         gtk_widget_destroy(ui.button_area);
     setConnectedUi(ConnectedUi());
+    session().radio_reopen_request = false;
     closeSessionWindows();
 }
 

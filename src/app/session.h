@@ -38,6 +38,13 @@ struct ConnectedUi {
 const ConnectedUi& connectedUi();
 void setConnectedUi(const ConnectedUi& ui);
 
+// Set by the radio module window after a module reset: the next connected
+// pass runs the radio module detection again and reopens the module's window.
+// The request belongs to the device it was made for: the teardown drops it.
+void requestRadioReopen();
+// True once per request; clears it.
+bool takeRadioReopenRequest();
+
 // Closes the session's open windows through their own close routines, in
 // teardown order: signal monitor, module window, RF module monitor,
 // diagnostics, alarm memory. The radio windows hand the radio back to its

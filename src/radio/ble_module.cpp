@@ -3,16 +3,9 @@
 #include "link/commands.h"
 #include "link/link.h"
 #include "platform/clock.h"
+#include "radio/radio_state.h"
 
 namespace {
-
-constexpr uint8_t kSuspend = 0x00;
-constexpr uint8_t kResume = 0x01;
-
-void sendServiceMode(uint8_t mode)
-{
-    linkSend(command::RadioServiceMode, &mode, 1);
-}
 
 bool plainCommand(uint8_t code, unsigned replyDelayMs)
 {
@@ -239,12 +232,12 @@ std::optional<std::string> restoreDefaultName()
 
 void suspendRadioWork()
 {
-    sendServiceMode(kSuspend);
+    suspendRadio();
 }
 
 void resumeRadioWork()
 {
-    sendServiceMode(kResume);
+    resumeRadio();
 }
 
 void sendModuleReset(int times)

@@ -5,11 +5,10 @@
 #include "link/commands.h"
 #include "link/link.h"
 #include "platform/clock.h"
+#include "radio/radio_state.h"
 
 namespace {
 
-constexpr uint8_t kSuspend = 0x00;
-constexpr uint8_t kResume = 0x01;
 constexpr int kSwitchingPauses = 2;
 constexpr unsigned kPauseMs = 10;
 
@@ -17,11 +16,6 @@ template <size_t N>
 bool send(uint8_t code, const std::array<uint8_t, N>& bytes)
 {
     return linkSend(code, bytes.data(), bytes.size());
-}
-
-void serviceMode(uint8_t mode)
-{
-    linkSend(command::RadioServiceMode, &mode, 1);
 }
 
 // Polls and receives until a poll brings no frame.
@@ -62,16 +56,16 @@ public:
             platformSleepMilliseconds(kPauseMs);
             report(status_);
         }
-        serviceMode(kSuspend);
+        suspendRadio();
         platformSleepMilliseconds(kBleServiceModePauseMs);
         drain();
 
         result.ok = transfer(result.detail);
         // Whatever happened, the radio goes back to its normal work.
         drain();
-        serviceMode(kResume);
+        resumeRadio();
         platformSleepMilliseconds(kBleServiceModePauseMs);
-        serviceMode(kResume);
+        resumeRadio();
         return result;
     }
 

@@ -1,19 +1,39 @@
-// Which radio module is fitted: the entry of the radio module manager, run by
-// the "RF/BLE module" button and by the main loop after a module reset. It
-// suspends the radio, scans the alarm unit's 1-Wire bus, records a newly
-// fitted module's ID in parameter memory and opens the window that fits the
-// module. Every exit without a window resumes the radio.
+// Which radio module is fitted: the radio module manager's detection as a
+// device procedure. It suspends the radio, reads the stored module ID from
+// parameter memory, scans the alarm unit's 1-Wire bus and records a newly
+// fitted module's ID. Device I/O on the link; no GTK: it shows nothing and
+// returns what it found, the caller opens the window that fits.
+//
+// The radio is left suspended only when an RF or a BLE module was found (its
+// window takes the radio over and resumes it as it closes); every other way
+// out resumes it, except when the device went away.
 #pragma once
 
+#include <optional>
+
+#include "i18n/messages.h"
 #include "radio/radio_module.h"
 
-// Runs to completion in the calling callback or main-loop pass. Does nothing
-// without a device or while a detection already talks to the device; only
-// raises the RF module monitor when it is open.
-void detectRadioModule();
+enum class RadioModuleKind { None, Rf, Ble };
 
-// The fitted module's ID as detection last read or recorded it.
-const OnewireId& onewireId();
-// Set while detection (or the opening of a module window) talks to the device.
-bool radioBusy();
-void setRadioBusy(bool busy);
+enum class DetectionOutcome {
+    Found,
+    NotStarted,       // no device, or the radio is busy with another procedure: nothing sent
+    NoServiceAnswer,  // the radio never confirmed its service mode
+    IdUnreadable,     // the stored ID could not be read
+    IdNotWritten,     // a new module's ID did not reach parameter memory
+    NotPresent,       // no module record in 200 bus scans
+    DeviceGone,       // the link closed during the scan
+};
+
+struct DetectionResult {
+    DetectionOutcome outcome = DetectionOutcome::NotStarted;
+    RadioModuleKind kind = RadioModuleKind::None;  // set when found
+    OnewireId id{};                                // the fitted module's ID when found
+    bool new_id_recorded = false;                  // the found ID differed and is now stored at 612
+    std::optional<MessageId> failure;              // the message a failure is shown with; none for quiet ones
+};
+
+// Runs to completion on the caller's thread. Sets radioBusy() while it talks
+// to the device, and onewireId() to the stored, then the found ID.
+DetectionResult detectRadioModule();

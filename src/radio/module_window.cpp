@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "app/main_loop.h"
 #include "app/session.h"
 #include "i18n/messages.h"
 #include "i18n/utf8_text.h"
 #include "link/device_operation.h"
 #include "platform/clock.h"
 #include "radio/ble_module.h"
-#include "radio/detection.h"
 #include "radio/module_icons.h"
 #include "radio/module_window_state.h"
+#include "radio/radio_state.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"

@@ -6,7 +6,7 @@
 #include "i18n/messages.h"
 #include "link/device_operation.h"
 #include "link/link.h"
-#include "radio/detection.h"
+#include "radio/radio_state.h"
 #include "radio/rf_poller.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"

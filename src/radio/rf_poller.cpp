@@ -5,6 +5,7 @@
 #include "link/commands.h"
 #include "link/link.h"
 #include "platform/clock.h"
+#include "radio/radio_state.h"
 
 namespace {
 
@@ -55,5 +56,8 @@ std::optional<RfReportOutcome> RfPoller::pass(const Response& frame, const Onewi
 bool sendRfMonitorClosing()
 {
     linkExchange();
-    return sendRadioLink(kRfMonitoring, kClosing, kNoModuleId);
+    if (!sendRadioLink(kRfMonitoring, kClosing, kNoModuleId))
+        return false;
+    noteRadioResumed();  // the closing radio link command ends the service mode
+    return true;
 }

@@ -21,8 +21,9 @@
 #include "monitors/alarm_memory_window.h"
 #include "monitors/diagnostics_window.h"
 #include "monitors/signal_monitor.h"
-#include "radio/detection.h"
+#include "radio/detection_ui.h"
 #include "radio/module_window.h"
+#include "radio/radio_state.h"
 #include "radio/rf_monitor.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_control.h"
@@ -113,7 +114,7 @@ std::string runDetection(const std::function<void()>& fault)
     if (!connectedWorld())
         return "never connected";
     fault();
-    detectRadioModule();
+    openRadioModule();
     return detectionOutcome();
 }
 
@@ -219,7 +220,7 @@ std::string runModuleWindow(const std::function<void()>& beforeOpen, const std::
     simBleSetDevices({{2, 1, "Pixel 7"}});
     if (beforeOpen)
         beforeOpen();
-    detectRadioModule();
+    openRadioModule();
     if (afterOpen) {
         afterOpen();
         runPassesUntil([] { return !moduleWindowOpen(); }, kRefreshPasses);

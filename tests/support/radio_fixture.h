@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "radio/detection.h"
+#include "radio/radio_state.h"
 #include "radio/rf_monitor.h"
 #include "support/main_window_fixture.h"
 #include "ui/dialogs.h"
@@ -70,6 +71,7 @@ protected:
         EXPECT_EQ(serviceModes.front(), std::vector<uint8_t>{0x00});
         EXPECT_EQ(serviceModes.back(), std::vector<uint8_t>{0x01});
         EXPECT_FALSE(simRadioSuspended());
+        EXPECT_FALSE(radioSuspended());
         EXPECT_FALSE(radioBusy());
     }
 };

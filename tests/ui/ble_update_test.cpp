@@ -13,6 +13,7 @@
 #include "link/commands.h"
 #include "radio/ble_update.h"
 #include "radio/ble_update_window.h"
+#include "radio/radio_state.h"
 #include "sim/sim_ble_bootloader.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
@@ -69,6 +70,7 @@ void expectRadioResumedTwice()
     EXPECT_EQ(modes[modes.size() - 1], Bytes{0x01});
     EXPECT_EQ(modes[modes.size() - 2], Bytes{0x01});
     EXPECT_FALSE(simRadioSuspended());
+    EXPECT_FALSE(radioSuspended());
 }
 
 class BleUpdateProcedure : public SimDeviceTest {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/main_loop.h"
+#include "app/session.h"
 #include "radio/radio_module.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
@@ -191,6 +191,24 @@ TEST_F(RadioDetection, ReopenRequestRunsDetectionOnTheNextConnectedPass)
     simClearTraffic();
     runPasses(1);
     EXPECT_TRUE(sent(0x85).empty()) << "the request is cleared";
+}
+
+// A device that goes before the request is served takes it along: the next
+// device connected does not get a detection nobody asked it for.
+TEST_F(RadioDetection, ReopenRequestGoesWithTheDevice)
+{
+    requestRadioReopen();
+    simUnplug();
+    linkExchange();  // the module reset's own exchange finds the device gone
+    ASSERT_FALSE(linkIsOpen());
+    ASSERT_TRUE(runPassesUntil([] { return linkState() == Searching; }, 5));
+    const int next = simAddDevice(identity());
+    ASSERT_TRUE(connectDevice());
+    runPasses(2);
+    EXPECT_FALSE(messageBoxOpen());
+    for (const SimCommand& c : simCommands(next))
+        EXPECT_NE(c.code, 0x85);
+    dismissMessage();
 }
 
 TEST_F(RadioDetection, DeviceGoneDuringTheScanStopsQuietly)

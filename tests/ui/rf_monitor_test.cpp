@@ -224,6 +224,7 @@ TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(simRadioSuspended());
+    EXPECT_FALSE(radioSuspended());
 
     // Opened again: monitoring, whatever the last run was.
     pressModuleButton();
@@ -235,6 +236,7 @@ TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
 TEST_F(RfMonitor, ClosingTheProgramHandsTheRadioBack)
 {
     ASSERT_TRUE(simRadioSuspended());
+    ASSERT_TRUE(radioSuspended());
     closeWindowsBeforeExit();
     EXPECT_FALSE(rfMonitorOpen());
     EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
@@ -242,6 +244,7 @@ TEST_F(RfMonitor, ClosingTheProgramHandsTheRadioBack)
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(simRadioSuspended());
+    EXPECT_FALSE(radioSuspended());
 }
 
 TEST_F(RfMonitor, UnplugClosesTheMonitor)
