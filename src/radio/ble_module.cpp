@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint8_t kSuspend = 0x00;
 constexpr uint8_t kResume = 0x01;
 
 void sendServiceMode(uint8_t mode)
@@ -128,11 +127,6 @@ bool removeDevice(int row)
 bool removeAllDevices()
 {
     return tunnelSend(module_cmd::RemoveAllDevices, nullptr, 0);
-}
-
-void suspendRadioWork()
-{
-    sendServiceMode(kSuspend);
 }
 
 void resumeRadioWork()
