@@ -5,7 +5,6 @@
 #include <array>
 #include <span>
 
-#include "app/settings.h"
 #include "config/mark_widgets.h"
 #include "config/marks.h"
 #include "config/page_rows.h"
@@ -13,6 +12,7 @@
 #include "config/page_widgets.h"
 #include "config/record.h"
 #include "i18n/messages.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"
 #include "ui/shared.h"
