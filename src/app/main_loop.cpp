@@ -29,7 +29,6 @@ constexpr int kLastStateWithoutDevice = 7;
 constexpr int kPermissionHintSearches = 10;
 
 struct LoopState {
-    bool radio_reopen_request = false;
     // Searches in a row that found our device but could not open it; the
     // hint goes out once when they reach kPermissionHintSearches, and the
     // count starts over when the device goes away or opens.
@@ -83,11 +82,6 @@ void search()
 
 }  // namespace
 
-void requestRadioReopen()
-{
-    loop().radio_reopen_request = true;
-}
-
 void mainLoopPass()
 {
     pumpEvents();
@@ -122,10 +116,8 @@ void mainLoopPass()
         break;
     case Connected:
         refreshSessionWindows();
-        if (loop().radio_reopen_request) {
-            loop().radio_reopen_request = false;
+        if (takeRadioReopenRequest())
             detectRadioModule();
-        }
         break;
     }
 

@@ -4,6 +4,3 @@
 #pragma once
 
 void mainLoopPass();
-
-// Set by the radio module window (after a module reset) to have the loop run the detection again.
-void requestRadioReopen();

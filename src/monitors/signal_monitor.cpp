@@ -26,7 +26,6 @@ constexpr uint8_t kStatusRequest[] = {0x00};
 using SignalStatus = std::array<uint8_t, kSignalStatusBytes>;
 
 struct SignalMonitorState {
-    GtkWidget* signal_window = nullptr;
     std::array<GtkWidget*, kSignalCount> signal_indicators{};
     // The status the indicators show; none until the first reply since opening.
     std::optional<SignalStatus> shown;
@@ -115,24 +114,15 @@ void paint(const uint8_t* data)
     }
 }
 
-void onDestroy(GtkWidget*, gpointer)
-{
-    monitor() = SignalMonitorState();
-    sessionWindowClosed(SessionWindow::SignalMonitor);
-}
-
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    closeSignalMonitor();
-    return TRUE;  // already destroyed
-}
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::SignalMonitor,
+    .refresh = refreshSignalMonitor,
+    .forget = [] { monitor() = SignalMonitorState(); },
+};
 
 void build()
 {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_title(GTK_WINDOW(window), msg(SignalMonitor));
+    GtkWidget* window = newSessionWindow(msg(SignalMonitor));
     parseIndicatorStyleOnce();
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
@@ -142,30 +132,20 @@ void build()
     gtk_widget_set_size_request(separator, kSeparatorSize, kSeparatorSize);
     gtk_box_pack_start(GTK_BOX(column), separator, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), newGrid(kSignalsPerGrid), FALSE, FALSE, 1);
-    monitor().signal_window = window;
-
-    // Connected once the indicators exist, so a destroy always finds them.
-    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
-    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
-    gtk_widget_show_all(window);
-    sessionWindowOpened(SessionWindow::SignalMonitor, refreshSignalMonitor, closeSignalMonitor);
+    showSessionWindow(window, kRoutines);
 }
 
 }  // namespace
 
 void openSignalMonitor()
 {
-    if (GtkWidget* window = monitor().signal_window) {
-        gtk_window_present(GTK_WINDOW(window));
-        return;
-    }
-    if (linkIsOpen())
+    if (!presentSessionWindow(SessionWindow::SignalMonitor) && linkIsOpen())
         build();
 }
 
 void refreshSignalMonitor()
 {
-    if (!monitor().signal_window)
+    if (!signalMonitorWindow())
         return;
     const Response& response = linkResponse();
     // A reply shorter than the 80 bits is not read past its end: the indicators keep their colours.
@@ -177,13 +157,12 @@ void refreshSignalMonitor()
 
 void closeSignalMonitor()
 {
-    if (GtkWidget* window = monitor().signal_window)
-        gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::SignalMonitor);
 }
 
 GtkWidget* signalMonitorWindow()
 {
-    return monitor().signal_window;
+    return sessionWindowWidget(SessionWindow::SignalMonitor);
 }
 
 GtkWidget* signalIndicator(int signal)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/session.h"
 #include "radio/radio_module.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
