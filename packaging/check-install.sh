@@ -37,9 +37,8 @@ if [ -x "$prefix/bin/kvprog" ]; then
   [ "$got" = "kvprog $version" ] || fail "kvprog --version says '$got', the package is $version"
 fi
 
-# The command-line tool, once the build makes it.
-[ -z "$build" ] || [ ! -e "$build/kvprog-cli" ] || need bin/kvprog-cli
-[ -z "$build" ] || [ ! -e "$build/kvprog-cli" ] || need share/man/man1/kvprog-cli.1.gz
+need bin/kvprog-cli
+need share/man/man1/kvprog-cli.1.gz
 
 need share/applications/kvprog.desktop
 if [ ! -f "$prefix/share/applications/kvprog.desktop" ]; then

@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place, and the .deb CPack makes of it.
 #
-#   bin/kvprog (and bin/kvprog-cli once that target exists)
+#   bin/kvprog, bin/kvprog-cli
 #   share/applications/kvprog.desktop
 #   share/icons/hicolor/{scalable,48x48,256x256}/apps/kvprog.{svg,png}
 #   share/metainfo/org.kvprog.kvprog.metainfo.xml
@@ -60,11 +60,8 @@ endif()
 add_custom_target(packaging_files ALL DEPENDS ${KV_GZIPPED} ${KV_ICONS})
 
 install(TARGETS kvprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The command-line tool, once it is defined (before this file is included).
-if(TARGET kvprog-cli)
-  install(TARGETS kvprog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${KV_PACKAGING_OUT}/kvprog-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+install(TARGETS kvprog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KV_PACKAGING_OUT}/kvprog-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KV_PACKAGING_DIR}/kvprog.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KV_PACKAGING_DIR}/kvprog.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${KV_PACKAGING_OUT}/${KV_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

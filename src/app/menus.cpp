@@ -1,9 +1,9 @@
 #include "app/menus.h"
 
+#include "app/language_menu.h"
 #include "app/theme_menu.h"
 #include "config/cfg_pages.h"
 #include "firmware/flash_window.h"
-#include "i18n/language_menu.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "link/device_operation.h"

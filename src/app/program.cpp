@@ -12,10 +12,10 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "app/theme_menu.h"
 #include "i18n/language.h"
 #include "platform/environment.h"
+#include "settings/settings.h"
 #include "update/update_window.h"
 
 namespace {

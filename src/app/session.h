@@ -18,12 +18,36 @@ enum class SessionWindow : int {
     Count,
 };
 
-// A window joins with the routine the main loop calls on every connected pass
-// (it sees the frame that pass received; nullptr for none) and the routine
-// that closes it when the device goes. Joining again replaces the routines.
-void sessionWindowOpened(SessionWindow window, void (*refresh)(), void (*close)());
-// Called by the window's own close path; the teardown does not call it again.
-void sessionWindowClosed(SessionWindow window);
+// What the session calls on a window of its own. `refresh` runs on every
+// connected pass (it sees the frame that pass received); `close` is the
+// window's close routine, called by the teardown and, unless `close_by_frame`
+// is given, by the frame's close button; `forget` drops what the window's
+// state points into once its toplevel is destroyed, however that happens.
+// Any of them may be none.
+struct SessionWindowRoutines {
+    SessionWindow which;
+    void (*refresh)() = nullptr;
+    void (*close)() = nullptr;
+    void (*close_by_frame)() = nullptr;
+    void (*forget)() = nullptr;
+};
+
+// A new toplevel in the shape every session window has: the title, a fixed
+// size, centred. Not yet shown nor in the session.
+GtkWidget* newSessionWindow(const char* title);
+// Connects the frame's close button and the toplevel's destroy to the
+// routines, shows the window and joins the session. Connect it once the
+// window's widgets exist, so a destroy always finds them. `routines` must
+// outlive the window (a constant of the window's file).
+void showSessionWindow(GtkWidget* window, const SessionWindowRoutines& routines);
+// Presents the window when it is open and says true; false while it is
+// closed, so that the caller builds it.
+bool presentSessionWindow(SessionWindow window);
+// The window's toplevel, none while closed.
+GtkWidget* sessionWindowWidget(SessionWindow window);
+// Destroys the window's toplevel; nothing while closed. The destroy makes the
+// window forget its state and leave the session.
+void destroySessionWindow(SessionWindow window);
 bool sessionWindowOpen(SessionWindow window);
 
 // Refreshes the open windows in the order of SessionWindow.

@@ -11,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/settings.h"
 #include "app/version.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
@@ -32,6 +31,7 @@
 #include "platform/state_folder.h"
 #include "platform/stdio_file.h"
 #include "platform/terminal.h"
+#include "settings/settings.h"
 #include "ui/format.h"
 #include "vehicles/vehicle_selection.h"
 #include "vehicles/vehicle_table.h"

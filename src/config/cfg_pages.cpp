@@ -2,13 +2,13 @@
 
 #include <gtk/gtk.h>
 
-#include "app/settings.h"
 #include "config/cfg_values.h"
 #include "config/page_handlers.h"
 #include "config/page_values.h"
 #include "config/page_widgets.h"
 #include "config/record.h"
 #include "i18n/messages.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"
 #include "ui/shared.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "console/log.h"
 #include "i18n/messages.h"
+#include "settings/settings.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"

@@ -2,11 +2,11 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include "app/settings.h"
 #include "firmware/autoflash_watch.h"
 #include "firmware/flash_window.h"
 #include "i18n/messages.h"
 #include "platform/file_times.h"
+#include "settings/settings.h"
 #include "ui/file_chooser.h"
 #include "ui/shared.h"
 

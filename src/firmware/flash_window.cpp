@@ -2,11 +2,11 @@
 
 #include <gtk/gtk.h>
 
-#include "app/settings.h"
 #include "firmware/flash_procedure.h"
 #include "firmware/image.h"
 #include "i18n/messages.h"
 #include "link/link.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"
 #include "ui/progress_window.h"

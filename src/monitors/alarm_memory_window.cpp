@@ -15,7 +15,6 @@ constexpr int kOuterPadding = 10;
 constexpr int kColumnPadding = 10;
 
 struct AlarmMemoryState {
-    GtkWidget* alarm_memory_window = nullptr;
     std::array<GtkEntryBuffer*, kAlarmMemoryLength> entries{};
     // Runs from the program's start; opening the window does not reset it, so
     // the first read may wait up to seven passes.
@@ -28,19 +27,11 @@ AlarmMemoryState& alarmMemory()
     return state;
 }
 
-void onDestroy(GtkWidget*, gpointer)
-{
-    AlarmMemoryState& state = alarmMemory();
-    state.alarm_memory_window = nullptr;
-    state.entries = {};
-    sessionWindowClosed(SessionWindow::AlarmMemory);
-}
-
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    closeAlarmMemory();
-    return TRUE;  // already destroyed
-}
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::AlarmMemory,
+    .refresh = refreshAlarmMemory,
+    .forget = [] { alarmMemory().entries = {}; },  // the poll counter runs on
+};
 
 GtkWidget* newColumn(GtkWidget* row)
 {
@@ -51,10 +42,7 @@ GtkWidget* newColumn(GtkWidget* row)
 
 void build()
 {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_title(GTK_WINDOW(window), msg(AlarmMemory));
+    GtkWidget* window = newSessionWindow(msg(AlarmMemory));
 
     GtkWidget* outer = gtk_vbox_new(FALSE, 1);
     gtk_container_add(GTK_CONTAINER(window), outer);
@@ -71,31 +59,21 @@ void build()
     AlarmMemoryState& state = alarmMemory();
     for (GtkEntryBuffer*& entry : state.entries)
         entry = addReadonlyEntry(right, kCauseEntryWidth);
-    state.alarm_memory_window = window;
-
-    // Connected once the entries exist, so a destroy always finds them.
-    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
-    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
-    gtk_widget_show_all(window);
-    sessionWindowOpened(SessionWindow::AlarmMemory, refreshAlarmMemory, closeAlarmMemory);
+    showSessionWindow(window, kRoutines);
 }
 
 }  // namespace
 
 void openAlarmMemory()
 {
-    if (GtkWidget* window = alarmMemory().alarm_memory_window) {
-        gtk_window_present(GTK_WINDOW(window));
-        return;
-    }
-    if (linkIsOpen())
+    if (!presentSessionWindow(SessionWindow::AlarmMemory) && linkIsOpen())
         build();
 }
 
 void refreshAlarmMemory()
 {
     AlarmMemoryState& state = alarmMemory();
-    if (!state.alarm_memory_window)
+    if (!alarmMemoryWindow())
         return;
     const std::optional<AlarmCauses> causes = state.poller.pass(linkResponse());
     if (!causes)
@@ -110,13 +88,12 @@ void refreshAlarmMemory()
 
 void closeAlarmMemory()
 {
-    if (GtkWidget* window = alarmMemory().alarm_memory_window)
-        gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::AlarmMemory);
 }
 
 GtkWidget* alarmMemoryWindow()
 {
-    return alarmMemory().alarm_memory_window;
+    return sessionWindowWidget(SessionWindow::AlarmMemory);
 }
 
 const char* alarmMemoryEntryText(int index)

@@ -23,7 +23,6 @@ constexpr std::array<const char*, RowCount> kRowNames{
 };
 
 struct DiagnosticsState {
-    GtkWidget* diagnostics_window = nullptr;
     std::array<NameValueRow, RowCount> rows{};
     // The colour each ranged row shows: none, good or bad.
     std::array<std::optional<bool>, RowCount> shown_good{};
@@ -52,26 +51,15 @@ void show(size_t row, const DiagnosticRow& shown)
     gtk_widget_modify_base(state.rows[row].valueEntry, GTK_STATE_NORMAL, *shown.good ? &kGood : &kBad);
 }
 
-// However the window goes (its frame, the session's teardown), the state and
-// the session forget it here.
-void onDestroy(GtkWidget*, gpointer)
-{
-    diagnostics() = DiagnosticsState();
-    sessionWindowClosed(SessionWindow::Diagnostics);
-}
-
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    closeDiagnostics();
-    return TRUE;  // already destroyed
-}
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::Diagnostics,
+    .refresh = refreshDiagnostics,
+    .forget = [] { diagnostics() = DiagnosticsState(); },
+};
 
 void build()
 {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_title(GTK_WINDOW(window), msg(Diagnostics));
+    GtkWidget* window = newSessionWindow(msg(Diagnostics));
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
@@ -79,30 +67,20 @@ void build()
     DiagnosticsState& state = diagnostics();
     for (size_t row = 0; row < RowCount; ++row)
         state.rows[row] = addNameValueRow(column, kRowNames[row]);
-    state.diagnostics_window = window;
-
-    // Connected once the rows exist, so a destroy always finds them.
-    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
-    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
-    gtk_widget_show_all(window);
-    sessionWindowOpened(SessionWindow::Diagnostics, refreshDiagnostics, closeDiagnostics);
+    showSessionWindow(window, kRoutines);
 }
 
 }  // namespace
 
 void openDiagnostics()
 {
-    if (GtkWidget* window = diagnostics().diagnostics_window) {
-        gtk_window_present(GTK_WINDOW(window));
-        return;
-    }
-    if (linkIsOpen())
+    if (!presentSessionWindow(SessionWindow::Diagnostics) && linkIsOpen())
         build();
 }
 
 void refreshDiagnostics()
 {
-    if (!diagnostics().diagnostics_window)
+    if (!diagnosticsWindow())
         return;
     // A short frame is not read: what is shown stays.
     if (const std::optional<DiagnosticRows> rows = readDiagnostics(linkResponse()))
@@ -112,11 +90,10 @@ void refreshDiagnostics()
 
 void closeDiagnostics()
 {
-    if (GtkWidget* window = diagnostics().diagnostics_window)
-        gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::Diagnostics);
 }
 
 GtkWidget* diagnosticsWindow()
 {
-    return diagnostics().diagnostics_window;
+    return sessionWindowWidget(SessionWindow::Diagnostics);
 }

@@ -20,7 +20,6 @@ constexpr int kIndicatorHeight = 25;
 constexpr int kColumnSpacing = 3;
 constexpr int kSeparatorSize = 10;
 struct SignalMonitorState {
-    GtkWidget* signal_window = nullptr;
     std::array<GtkWidget*, kSignalCount> signal_indicators{};
     // Fresh with each opening: the first reply paints every indicator.
     SignalPoller poller;
@@ -102,24 +101,15 @@ void paint(const SignalUpdate& update)
     }
 }
 
-void onDestroy(GtkWidget*, gpointer)
-{
-    monitor() = SignalMonitorState();
-    sessionWindowClosed(SessionWindow::SignalMonitor);
-}
-
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    closeSignalMonitor();
-    return TRUE;  // already destroyed
-}
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::SignalMonitor,
+    .refresh = refreshSignalMonitor,
+    .forget = [] { monitor() = SignalMonitorState(); },
+};
 
 void build()
 {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_title(GTK_WINDOW(window), msg(SignalMonitor));
+    GtkWidget* window = newSessionWindow(msg(SignalMonitor));
     parseIndicatorStyleOnce();
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
@@ -129,30 +119,20 @@ void build()
     gtk_widget_set_size_request(separator, kSeparatorSize, kSeparatorSize);
     gtk_box_pack_start(GTK_BOX(column), separator, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), newGrid(kSignalsPerGrid), FALSE, FALSE, 1);
-    monitor().signal_window = window;
-
-    // Connected once the indicators exist, so a destroy always finds them.
-    g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), nullptr);
-    g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), nullptr);
-    gtk_widget_show_all(window);
-    sessionWindowOpened(SessionWindow::SignalMonitor, refreshSignalMonitor, closeSignalMonitor);
+    showSessionWindow(window, kRoutines);
 }
 
 }  // namespace
 
 void openSignalMonitor()
 {
-    if (GtkWidget* window = monitor().signal_window) {
-        gtk_window_present(GTK_WINDOW(window));
-        return;
-    }
-    if (linkIsOpen())
+    if (!presentSessionWindow(SessionWindow::SignalMonitor) && linkIsOpen())
         build();
 }
 
 void refreshSignalMonitor()
 {
-    if (!monitor().signal_window)
+    if (!signalMonitorWindow())
         return;
     if (const std::optional<SignalUpdate> update = monitor().poller.pass(linkResponse()))
         paint(*update);
@@ -160,13 +140,12 @@ void refreshSignalMonitor()
 
 void closeSignalMonitor()
 {
-    if (GtkWidget* window = monitor().signal_window)
-        gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::SignalMonitor);
 }
 
 GtkWidget* signalMonitorWindow()
 {
-    return monitor().signal_window;
+    return sessionWindowWidget(SessionWindow::SignalMonitor);
 }
 
 GtkWidget* signalIndicator(int signal)

@@ -230,11 +230,6 @@ std::optional<std::string> restoreDefaultName()
     return readModuleName(kNameReplyMs, false);
 }
 
-void suspendRadioWork()
-{
-    suspendRadio();
-}
-
 void resumeRadioWork()
 {
     resumeRadio();

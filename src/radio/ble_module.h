@@ -109,8 +109,7 @@ bool setDefaultModuleName();
 // SetName "00", then the name the module took, as received; nothing when either fails.
 std::optional<std::string> restoreDefaultName();
 
-// Radio service mode: 0x00 suspends the radio's normal work, 0x01 resumes it.
-void suspendRadioWork();
+// Radio service mode 0x01: the radio resumes its normal work.
 void resumeRadioWork();
 // The module reset request (module write 0x30, 0xC0, 0x00, 0xFF), sent
 // `times` times without waiting for an answer.

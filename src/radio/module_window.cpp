@@ -111,11 +111,22 @@ bool pumpAndCheck()
     return isOpen();
 }
 
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+void moduleWindowTick();
+
+// The button slots and every other widget go with the toplevel.
+void forgetWidgets()
 {
-    closeModuleWindow();
-    return TRUE;  // already destroyed
+    ModuleWindowState& m = moduleWindow();
+    m.widgets = ModuleWindowWidgets();
+    m.registering = false;
 }
+
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::ModuleWindow,
+    .refresh = moduleWindowTick,
+    .close = closeModuleWindow,
+    .forget = forgetWidgets,
+};
 
 void resetModule()
 {
@@ -174,11 +185,7 @@ void buildWindow()
     ModuleWindowWidgets& w = moduleWindow().widgets;
     for (bool& on : moduleWindow().highlighted)
         on = false;  // new name buttons have the default background
-    w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(w.window), msg(BleRadioModule));
-    gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER_ALWAYS);
-    g_signal_connect(w.window, "delete-event", G_CALLBACK(onDelete), nullptr);
+    w.window = newSessionWindow(msg(BleRadioModule));
 
     GtkWidget* margin = gtk_alignment_new(0.0f, 0.0f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margin), 0, 0, kLeftMargin, 0);
@@ -254,7 +261,7 @@ void buildWindow()
                      nullptr);
     g_signal_connect(w.default_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onDefaultNameClicked(); }),
                      nullptr);
-    gtk_widget_show_all(w.window);
+    showSessionWindow(w.window, kRoutines);
 }
 
 void showNameRow(int limit)
@@ -521,10 +528,8 @@ void showModuleName(const std::string& received)
 
 void openModuleWindow()
 {
-    if (isOpen()) {
-        raiseModuleWindow();
+    if (presentSessionWindow(SessionWindow::ModuleWindow))
         return;
-    }
     setRadioBusy(true);
     busyBegin();
     const std::optional<std::string> version = readModuleVersion();
@@ -537,7 +542,6 @@ void openModuleWindow()
         m.name_received.clear();
         m.name_shown.clear();
         buildWindow();
-        sessionWindowOpened(SessionWindow::ModuleWindow, moduleWindowTick, closeModuleWindow);
         if (fillWindow(*version)) {
             busyEnd();
             m.registering = false;
@@ -563,24 +567,14 @@ bool moduleWindowOpen()
 
 void raiseModuleWindow()
 {
-    if (GtkWidget* window = moduleWindow().widgets.window)
-        gtk_window_present(GTK_WINDOW(window));
+    presentSessionWindow(SessionWindow::ModuleWindow);
 }
 
 void closeModuleWindow()
 {
-    ModuleWindowState& m = moduleWindow();
-    GtkWidget* window = m.widgets.window;
-    if (!window)
+    if (!isOpen())
         return;
-    for (ModuleRowWidgets& row : m.widgets.rows) {
-        for (GtkWidget*& slot : row.buttons)
-            slot = nullptr;  // destroyed with the window
-    }
-    m.widgets = ModuleWindowWidgets();
-    m.registering = false;
-    sessionWindowClosed(SessionWindow::ModuleWindow);
-    gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::ModuleWindow);
     resumeRadioWork();
 }
 

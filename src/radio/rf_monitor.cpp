@@ -113,21 +113,18 @@ void refreshRfMonitor()
 
 void closeRfMonitor()
 {
-    RfMonitorWidgets& w = monitor().widgets;
-    GtkWidget* window = w.window;
-    w = RfMonitorWidgets();
-    sessionWindowClosed(SessionWindow::RfMonitor);
-    if (window)
-        gtk_widget_destroy(window);
+    destroySessionWindow(SessionWindow::RfMonitor);
     sendRfMonitorClosing();
 }
 
-gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
-{
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::RfMonitor,
+    .refresh = refreshRfMonitor,
+    .close = closeRfMonitor,
     // Its closing exchange would take a running operation's reply: the window stays until that has ended.
-    runDeviceOperation(closeRfMonitor);
-    return TRUE;  // already destroyed
-}
+    .close_by_frame = [] { runDeviceOperation(closeRfMonitor); },
+    .forget = [] { monitor().widgets = RfMonitorWidgets(); },
+};
 
 GtkWidget* packed(GtkWidget* box, GtkWidget* widget, bool fill = false, int padding = kPadding)
 {
@@ -146,20 +143,14 @@ GtkWidget* gap()
 
 void openRfMonitor()
 {
-    if (rfMonitorOpen()) {
-        raiseRfMonitor();
+    if (presentSessionWindow(SessionWindow::RfMonitor))
         return;
-    }
     RfMonitorState& m = monitor();
     m.poller.startMonitoring();
     m.highlighted = false;
     RfMonitorWidgets& w = m.widgets;
 
-    w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(w.window), msg(RfModuleMonitor));
-    gtk_window_set_resizable(GTK_WINDOW(w.window), FALSE);
-    gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER_ALWAYS);
-    g_signal_connect(w.window, "delete-event", G_CALLBACK(onDelete), nullptr);
+    w.window = newSessionWindow(msg(RfModuleMonitor));
 
     GtkWidget* margins = gtk_alignment_new(0.5f, 0.5f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margins), 0, 0, kMargin, kMargin);
@@ -186,19 +177,17 @@ void openRfMonitor()
     g_signal_connect(w.erase_button, "clicked",
                      G_CALLBACK(+[](GtkButton*, gpointer) { switchMode(RfMode::Erasing); }), nullptr);
 
-    gtk_widget_show_all(w.window);
-    sessionWindowOpened(SessionWindow::RfMonitor, refreshRfMonitor, closeRfMonitor);
+    showSessionWindow(w.window, kRoutines);
 }
 
 bool rfMonitorOpen()
 {
-    return monitor().widgets.window != nullptr;
+    return sessionWindowOpen(SessionWindow::RfMonitor);
 }
 
 void raiseRfMonitor()
 {
-    if (GtkWidget* window = monitor().widgets.window)
-        gtk_window_present(GTK_WINDOW(window));
+    presentSessionWindow(SessionWindow::RfMonitor);
 }
 
 const RfMonitorWidgets& rfMonitorWidgets()

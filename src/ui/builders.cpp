@@ -77,7 +77,6 @@ void setFieldWidths(int labelWidth, int entryWidth)
 void setRowNameWidth(int width) { widths().row_name_width = width; }
 int labelWidth() { return widths().label_width; }
 int entryWidth() { return widths().entry_width; }
-int rowNameWidth() { return widths().row_name_width; }
 
 GtkWidget* newLabel(const char* text)
 {
@@ -141,17 +140,6 @@ GtkWidget* addFieldLabel(GtkWidget* box, const char* text)
     return label;
 }
 
-GtkWidget* addClickableFieldLabel(GtkWidget* box, const char* text, GCallback handler, gpointer data)
-{
-    GtkWidget* events = gtk_event_box_new();
-    gtk_widget_add_events(events, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-    GtkWidget* label = fieldLabel(text);
-    gtk_container_add(GTK_CONTAINER(events), label);
-    g_signal_connect(events, "button_release_event", handler, data);
-    gtk_box_pack_start(GTK_BOX(box), shown(events), FALSE, FALSE, 1);
-    return label;
-}
-
 GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text)
 {
     return addFieldLabel(box, numbered(counter, text).c_str());
@@ -179,16 +167,6 @@ YesNoRow addYesNoRow(GtkWidget* box, const char* text)
     GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
     addFieldLabel(row, text);
     return yesNoButtons(box, row);
-}
-
-YesNoRow addYesNoRowClickable(GtkWidget* box, const char* text, GCallback labelHandler, GCallback clickedHandler,
-                              gpointer data)
-{
-    GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
-    addClickableFieldLabel(row, text, labelHandler, data);
-    YesNoRow result = yesNoButtons(box, row);
-    connectClicked(result, clickedHandler, data);
-    return result;
 }
 
 YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, GCallback handler, gpointer data)

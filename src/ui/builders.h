@@ -18,7 +18,6 @@ void setFieldWidths(int labelWidth, int entryWidth);
 void setRowNameWidth(int width);
 int labelWidth();
 int entryWidth();
-int rowNameWidth();
 
 GtkWidget* newLabel(const char* text);
 GtkWidget* newSmallLabel(const char* text);
@@ -31,8 +30,6 @@ GtkWidget* newRadioButton(GtkWidget* groupMember, const char* text);
 GtkWidget* newRowBox();
 
 GtkWidget* addFieldLabel(GtkWidget* box, const char* text);
-// The label inside an event box with `handler` on "button_release_event".
-GtkWidget* addClickableFieldLabel(GtkWidget* box, const char* text, GCallback handler, gpointer data);
 // "N. text", then the counter moves on.
 GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text);
 
@@ -52,8 +49,6 @@ struct YesNoRow {
     GtkWidget* yes;
 };
 YesNoRow addYesNoRow(GtkWidget* box, const char* text);
-YesNoRow addYesNoRowClickable(GtkWidget* box, const char* text, GCallback labelHandler, GCallback clickedHandler,
-                              gpointer data);
 YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, GCallback handler, gpointer data);
 YesNoRow addNumberedYesNoRow(int& counter, GtkWidget* box, const char* text, GCallback handler, gpointer data);
 // 0 = "No", 1 = "Yes": the first active button in the order they were made.

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/settings.h"
 #include "i18n/messages.h"
 #include "platform/clock.h"
 #include "platform/download_folder.h"
 #include "platform/opener.h"
+#include "settings/settings.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"

@@ -5,13 +5,13 @@
 #include <ostream>
 #include <string>
 
-#include "app/settings.h"
 #include "config/cfg_pages.h"
 #include "config/checks.h"
 #include "config/transfer.h"
-#include "vehicles/vehicle_section.h"
+#include "settings/settings.h"
 #include "support/config_pages_fixture.h"
 #include "support/scratch_folder.h"
+#include "vehicles/vehicle_section.h"
 
 namespace {
 

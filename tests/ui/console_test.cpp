@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "console/console_history.h"
 #include "console/console_window.h"
 #include "console/log_view.h"
+#include "settings/settings.h"
 #include "sim/sim_radio_control.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "firmware/autoflash.h"
 #include "firmware/flash_window.h"
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 #include "sim/sim_bootloader.h"
 #include "support/case_names.h"
 #include "support/firmware_images.h"

@@ -17,7 +17,7 @@
 
 #include "app/menus.h"
 #include "app/program.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "support/http_test_server.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"

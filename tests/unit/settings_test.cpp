@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "i18n/language.h"
+#include "settings/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {

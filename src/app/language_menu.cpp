@@ -1,4 +1,4 @@
-#include "i18n/language_menu.h"
+#include "app/language_menu.h"
 
 #include "app/restart.h"
 #include "i18n/language.h"

@@ -1,5 +1,5 @@
-// User settings kept between runs in ".kv512rc" in the profile folder: the
-// update check switch, the UI language and the last folder of each file chooser.
+// The settings file's bytes, apart from where the file lives and what the
+// program does with it.
 //
 // File layout, no header, no padding: one flag byte (non-zero: check for
 // updates at start-up), then five NUL-terminated texts: language code,
@@ -42,24 +42,3 @@ UserSettings decodeSettings(std::span<const uint8_t> bytes);
 // folder that would take the record past kSettingsReadLimit is written empty,
 // since a reader would get only part of it.
 std::vector<uint8_t> encodeSettings(const UserSettings& settings);
-
-// profile folder + "/" + kSettingsFileName; none without a profile folder.
-std::optional<std::string> settingsFilePath();
-
-// Reads the settings file into memory (a missing or unreadable file gives the
-// defaults) and hands the language code to the language state (savedLanguage).
-void loadSettings();
-
-// Writes the settings from memory, with savedLanguage() as the language code,
-// replacing the file as a whole. Call it after every change. False on failure
-// (also said on standard error: the change still holds for this run). Nothing
-// is written, and false, without a profile folder.
-bool saveSettings();
-
-bool checkUpdatesAtStartup();
-void setCheckUpdatesAtStartup(bool on);
-
-const std::optional<std::string>& rememberedFolder(SettingsFolder which);
-void setRememberedFolder(SettingsFolder which, std::optional<std::string> folder);
-// setRememberedFolder, then saveSettings.
-bool rememberFolder(SettingsFolder which, const std::string& folder);
