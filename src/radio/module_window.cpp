@@ -120,7 +120,12 @@ bool pumpAndCheck()
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
 {
-    closeModuleWindow();
+    // During its own exchanges closing is the user's cancel, which they look out for. During another
+    // operation the resume command would take that one's reply: the window stays, as the RF monitor's does.
+    if (moduleWindow().working)
+        closeModuleWindow();
+    else
+        runDeviceOperation(closeModuleWindow);
     return TRUE;  // already destroyed
 }
 
@@ -274,6 +279,7 @@ void showNameRow(int limit)
 // The identity and the device list; false at the first module command that failed.
 bool fillWindow(const std::string& version)
 {
+    ModuleWork work;
     setModuleStatus(msg(FetchingBleModuleConfiguration));
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())
