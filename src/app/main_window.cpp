@@ -8,6 +8,7 @@
 #include "firmware/autoflash.h"
 #include "console/console_window.h"
 #include "i18n/messages.h"
+#include "link/device_operation.h"
 #include "ui/builders.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -17,12 +18,19 @@ namespace {
 
 constexpr int kBorderWidth = 4;
 
+void closeAndExit()
+{
+    runDeviceOperation(closeWindowsBeforeExit);
+    std::exit(0);
+}
+
 gboolean onMainWindowDelete(GtkWidget*, GdkEvent*, gpointer)
 {
-    // Closing the window ends the program at once; an unsaved configuration is
-    // not asked about.
-    closeWindowsBeforeExit();
-    std::exit(0);
+    // Closing the window ends the program; an unsaved configuration is not
+    // asked about. A running device operation (a Write half done) finishes
+    // first, and the closing exchanges follow it rather than cut into it.
+    whenDeviceFree(closeAndExit);
+    return TRUE;  // the window stays until then
 }
 
 GtkWidget* sideLabel()

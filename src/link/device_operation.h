@@ -28,6 +28,12 @@ private:
 // An operation holds the device now.
 bool deviceOperationRunning();
 
+// Runs `action` now when no operation holds the device, or else once the
+// running one has ended (asked for twice meanwhile, it runs once): a request
+// the user should not lose, like closing the program, waits for the device
+// instead of cutting into an exchange.
+void whenDeviceFree(void (*action)());
+
 // Runs `action` as a device operation; while another one runs it is dropped
 // (false), the way a click on a busy window is.
 template <typename Action>

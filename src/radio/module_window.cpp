@@ -125,6 +125,14 @@ constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::ModuleWindow,
     .refresh = moduleWindowTick,
     .close = closeModuleWindow,
+    // During its own exchanges closing is the user's cancel, which they look out for. During another
+    // operation the resume command would take that one's reply: the window stays, as the RF monitor's does.
+    .close_by_frame = [] {
+        if (moduleWindow().working)
+            closeModuleWindow();
+        else
+            runDeviceOperation(closeModuleWindow);
+    },
     .forget = forgetWidgets,
 };
 
@@ -275,6 +283,7 @@ void showNameRow(int limit)
 // The identity and the device list; false at the first module command that failed.
 bool fillWindow(const std::string& version)
 {
+    ModuleWork work;
     setModuleStatus(msg(FetchingBleModuleConfiguration));
     platformSleepMilliseconds(kOpenPauseMs);
     if (!pumpAndCheck())

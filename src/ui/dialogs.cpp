@@ -37,6 +37,14 @@ void dismissMessageBox()
         std::exit(0);
 }
 
+// Destroyed some other way, the box is no longer the open message: a wait for
+// it would otherwise go on for ever, and the next message would destroy it again.
+void forgetDestroyedBox(GtkWidget* window, gpointer)
+{
+    if (box().message_box == window)
+        box().message_box = nullptr;
+}
+
 void onMessageOk(GtkButton*, gpointer)
 {
     dismissMessageBox();
@@ -74,6 +82,7 @@ void showMessage(const char* text)
     gtk_window_set_title(GTK_WINDOW(window), msg(MessageTitle));
     gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
     g_signal_connect(window, "delete-event", G_CALLBACK(onMessageDelete), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(forgetDestroyedBox), nullptr);
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "console/console_window.h"
 #include "console/log_view.h"
 #include "i18n/messages.h"
+#include "radio/module_window.h"
 #include "radio/rf_monitor.h"
 #include "support/case_names.h"
 #include "support/main_window_fixture.h"
@@ -22,6 +24,7 @@ namespace {
 using Action = void (*)();
 
 const SimRomId kFittedModule = simRomId(0xA0, 0x00000B5E3C91);
+const SimRomId kBleModule = simRomId(0xA1, 0x00000B5E3C91);
 constexpr int kOnewireIdAddress = 612;
 
 void clickAreaButton(int message)
@@ -69,6 +72,47 @@ void closeRfMonitorByFrame()
         closeByFrame(rfMonitorWidgets().window);
 }
 
+// A BLE module takes the RF module's place; detection opens its window with the radio suspended.
+void openBleModuleWindow()
+{
+    simFitModule(SimModuleKind::Ble, kBleModule);
+    simWriteMemory(kOnewireIdAddress, kBleModule.data(), kBleModule.size());
+    clickRadioModule();
+    ASSERT_TRUE(moduleWindowOpen());
+}
+
+void closeModuleWindowByFrame()
+{
+    if (moduleWindowOpen())
+        closeByFrame(moduleWindowWidgets().window);
+}
+
+// The item of the main window's Tools menu with this label, as the user picks it.
+void activateToolsItem(int message)
+{
+    GtkWidget* bar = findWidget(sharedUi().main_box, GTK_TYPE_MENU_BAR);
+    ASSERT_NE(bar, nullptr);
+    GList* menus = gtk_container_get_children(GTK_CONTAINER(bar));
+    GtkWidget* tools = menus ? GTK_WIDGET(menus->data) : nullptr;
+    g_list_free(menus);
+    ASSERT_NE(tools, nullptr);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(gtk_menu_item_get_submenu(GTK_MENU_ITEM(tools))));
+    GtkWidget* found = nullptr;
+    for (GList* item = items; item && !found; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        if (child && GTK_IS_LABEL(child) && labelText(child) == msg(message))
+            found = GTK_WIDGET(item->data);
+    }
+    g_list_free(items);
+    ASSERT_NE(found, nullptr) << msg(message);
+    gtk_menu_item_activate(GTK_MENU_ITEM(found));
+}
+
+void chooseDeviceReset()
+{
+    activateToolsItem(DeviceReset);
+}
+
 struct NestedCase {
     const char* name;
     Action running;           // the operation under way
@@ -89,6 +133,10 @@ const NestedCase kNestedCases[] = {
     {"Read clicked during a console send", sendFromConsole, clickRead},
     {"Read clicked while the main loop takes device text", mainLoopPass, clickRead},
     {"RF module monitor closed during Read", clickRead, closeRfMonitorByFrame, openRfMonitorWindow},
+    {"BLE module window closed during Read", clickRead, closeModuleWindowByFrame, openBleModuleWindow},
+    {"BLE module window closed during Write", clickWrite, closeModuleWindowByFrame, openBleModuleWindow},
+    {"Device reset chosen during Read", clickRead, chooseDeviceReset},
+    {"Device reset chosen during a console send", sendFromConsole, chooseDeviceReset},
 };
 
 // The commands as text, one per line, so a difference reads as the exchanges.
@@ -138,17 +186,21 @@ void onLogViewChanged(GtkTextBuffer*, gpointer data)
         state);
 }
 
+// By its "OK", so that the program lets go of the box too: destroyed behind
+// its back, the box stays the program's "open message" into the next test,
+// whose answer to its own message then goes to the dead one.
 void dismissMessages()
 {
     if (GtkWidget* box = messageBoxWindow())
-        gtk_widget_destroy(box);
+        gtk_button_clicked(GTK_BUTTON(findButton(box, "OK")));
 }
 
-class OneDeviceOperation : public MainWindowTest, public testing::WithParamInterface<NestedCase> {
+class DeviceOperationTest : public MainWindowTest {
 protected:
     void TearDown() override
     {
         dismissMessages();
+        closeModuleWindow();
         if (GtkWidget* window = consoleWidgets().window)
             gtk_widget_destroy(window);
         MainWindowTest::TearDown();
@@ -196,6 +248,8 @@ protected:
     }
 };
 
+class OneDeviceOperation : public DeviceOperationTest, public testing::WithParamInterface<NestedCase> {};
+
 TEST_P(OneDeviceOperation, ClickDuringAnOperationDoesNotMixWithIt)
 {
     const NestedCase& c = GetParam();
@@ -228,5 +282,50 @@ TEST_P(OneDeviceOperation, ClickDuringAnOperationDoesNotMixWithIt)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, OneDeviceOperation, testing::ValuesIn(kNestedCases),
                          [](const testing::TestParamInfo<NestedCase>& info) { return caseName(info.param.name); });
+
+// Closing the main window while a device operation runs: the program ends
+// once that operation has ended, and its closing exchanges (the RF monitor's)
+// follow the operation's rather than cut into them.
+std::string commandsExpectedAtExit;
+
+void reportCommandsAtExit()
+{
+    const std::string sent = commandList(simCommands());
+    if (sent == commandsExpectedAtExit)
+        std::fputs("the exchanges in order\n", stderr);
+    else
+        std::fprintf(stderr, "expected:\n%ssent:\n%s", commandsExpectedAtExit.c_str(), sent.c_str());
+}
+
+void closeMainWindowByFrame()
+{
+    closeByFrame(sharedUi().main_window);
+}
+
+using ProgramClosedDuringAnOperation = DeviceOperationTest;
+
+TEST_F(ProgramClosedDuringAnOperation, EndsWhenTheOperationHasEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NestedCase read{"Read", clickRead, closeMainWindowByFrame, openRfMonitorWindow};
+    std::string expected = runAlone(read).commands;
+    simClearTraffic();
+    closeWindowsBeforeExit();
+    expected += commandList(simCommands());
+
+    EXPECT_EXIT(
+        {
+            prepare(read.before);
+            commandsExpectedAtExit = expected;
+            std::atexit(reportCommandsAtExit);
+            ClickOnText state;
+            state.click = read.clicked;
+            g_signal_connect(logViewBuffer(), "changed", G_CALLBACK(onLogViewChanged), &state);
+            read.running();
+            std::fprintf(stderr, "the close %s\n", state.done ? "was lost" : "never came");
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "the exchanges in order");
+}
 
 }  // namespace

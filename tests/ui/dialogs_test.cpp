@@ -53,6 +53,20 @@ TEST_F(Dialogs, ClosingTheMessageByItsFrameCountsAsOk)
     EXPECT_FALSE(messageBoxOpen());
 }
 
+// Destroyed other than by its OK or its frame, the box is not left behind as
+// the open message: a wait for it would never end.
+TEST_F(Dialogs, AMessageDestroyedElsewhereIsNoLongerOpen)
+{
+    showMessage("destroyed");
+    pumpEvents();
+    gtk_widget_destroy(messageBoxWindow());
+    EXPECT_FALSE(messageBoxOpen());
+    EXPECT_EQ(messageBoxWindow(), nullptr);
+    showMessage("next");
+    EXPECT_EQ(messageText(), "next");
+    gtk_button_clicked(GTK_BUTTON(findButton(messageBoxWindow(), "OK")));
+}
+
 TEST_F(Dialogs, QuestionAnswers)
 {
     struct Case {
