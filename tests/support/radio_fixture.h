@@ -11,6 +11,7 @@
 #include "radio/rf_monitor.h"
 #include "support/main_window_fixture.h"
 #include "ui/dialogs.h"
+#include "support/sim_commands.h"
 
 inline const SimRomId kFittedModule = simRomId(0xA0, 0x00000B5E3C91);
 inline const SimRomId kTemperatureSensor = simRomId(0x28, 0x0000031A7B22);
@@ -54,19 +55,10 @@ protected:
         gtk_button_clicked(GTK_BUTTON(button));
     }
 
-    static std::vector<std::vector<uint8_t>> sent(uint8_t code)
-    {
-        std::vector<std::vector<uint8_t>> found;
-        for (const SimCommand& c : simCommands())
-            if (c.code == code)
-                found.push_back(c.data);
-        return found;
-    }
-
     // The radio was told to resume last, and the simulated radio works normally again.
     static void expectRadioResumed()
     {
-        const auto serviceModes = sent(0x85);
+        const auto serviceModes = sentData(0x85);
         ASSERT_FALSE(serviceModes.empty());
         EXPECT_EQ(serviceModes.front(), std::vector<uint8_t>{0x00});
         EXPECT_EQ(serviceModes.back(), std::vector<uint8_t>{0x01});

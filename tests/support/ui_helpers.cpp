@@ -297,3 +297,14 @@ std::string messageText()
         collectLabelText(box, &text);
     return text;
 }
+
+int toplevelCount()
+{
+    int count = 0;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* item = list; item; item = item->next)
+        if (gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL)
+            ++count;
+    g_list_free(list);
+    return count;
+}

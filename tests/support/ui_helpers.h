@@ -41,6 +41,8 @@ void answerWhenShown(std::function<GtkWidget*()> find, std::function<void(GtkWid
 void answerFileChooser(std::function<void(GtkFileChooser*)> fill, bool accept = true, const std::string& shows = "");
 // The newest visible toplevel window with this title, or none.
 GtkWidget* findToplevelTitled(const std::string& title);
+// Windows of the toplevel kind (the pages' combo boxes keep popup windows too).
+int toplevelCount();
 // The newest toplevel window of the given type other than the main window, or none.
 GtkWidget* findToplevel(GType type);
 // The text of the open message box (its one non-empty label), or "".

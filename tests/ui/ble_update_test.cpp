@@ -19,6 +19,7 @@
 #include "support/scratch_folder.h"
 #include "support/sim_fixture.h"
 #include "ui/dialogs.h"
+#include "support/sim_commands.h"
 
 namespace {
 
@@ -41,20 +42,11 @@ BleImage imageOf(const Bytes& payload)
     return BleImage{payload.size() + kBleTagSize, payload};
 }
 
-std::vector<Bytes> sent(uint8_t code)
-{
-    std::vector<Bytes> found;
-    for (const SimCommand& c : simCommands())
-        if (c.code == code)
-            found.push_back(c.data);
-    return found;
-}
-
 // Module writes that carried a block frame.
 std::vector<Bytes> blockFrames()
 {
     std::vector<Bytes> blocks;
-    for (const Bytes& data : sent(command::ModuleWrite))
+    for (const Bytes& data : sentData(command::ModuleWrite))
         if (data.size() == kBleFrameSize && data[0] == 0x00 && data[2] == 0x2A)
             blocks.push_back(data);
     return blocks;
@@ -63,7 +55,7 @@ std::vector<Bytes> blockFrames()
 // Suspended first; resumed twice at the end, and by nothing else.
 void expectRadioResumedTwice()
 {
-    const auto modes = sent(command::RadioServiceMode);
+    const auto modes = sentData(command::RadioServiceMode);
     ASSERT_GE(modes.size(), 3u);
     EXPECT_EQ(modes.front(), Bytes{0x00});
     EXPECT_EQ(std::count(modes.begin(), modes.end(), Bytes{0x01}), 2);
@@ -105,7 +97,7 @@ TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
     EXPECT_EQ(simBleFinishCommands(), (std::vector<Bytes>{{0x60, 0xE0}, {0x00, 0x80}}));
     EXPECT_EQ(simBleModuleResets(), 1);
     EXPECT_FALSE(simBleInBootloader());
-    EXPECT_EQ(sent(command::ModuleWrite).back(), (Bytes{0x30, 0xC0, 0x00, 0xFF}));
+    EXPECT_EQ(sentData(command::ModuleWrite).back(), (Bytes{0x30, 0xC0, 0x00, 0xFF}));
     expectRadioResumedTwice();
     // The module gets three seconds to start again before the device hears anything more.
     const auto reset = std::find_if(simCommands().rbegin(), simCommands().rend(),
@@ -132,7 +124,7 @@ TEST_F(BleUpdateProcedure, TagOnlyFileSendsNoBlockAndFinishes)
     EXPECT_TRUE(blockFrames().empty());
     EXPECT_EQ(simBleFinishCommands().size(), 2u);
     EXPECT_EQ(simBleModuleResets(), 1);
-    EXPECT_EQ(sent(command::ModuleWrite).front(), (Bytes{0x30, 0xC1, 0x00, 0xFF}));
+    EXPECT_EQ(sentData(command::ModuleWrite).front(), (Bytes{0x30, 0xC1, 0x00, 0xFF}));
     expectRadioResumedTwice();
 }
 
@@ -183,7 +175,7 @@ TEST_F(BleUpdateProcedure, EnterIsTriedTenTimesWithNineStatusReadsEach)
 {
     simBleNeverReady(true);
     EXPECT_FALSE(run(payloadOf(10)).ok);
-    const auto writes = sent(command::ModuleWrite);
+    const auto writes = sentData(command::ModuleWrite);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), Bytes{0x30, 0xC1, 0x00, 0xFF}), 10);
     EXPECT_TRUE(blockFrames().empty());
 }
@@ -382,8 +374,8 @@ TEST_P(BleUpdateWrongFile, GetsItsMessageAndSendsNothing)
     runPassesUntil([this] { return !script.messages.empty(); });
     EXPECT_EQ(script.messages, std::vector<std::string>{GetParam().message});
     EXPECT_FALSE(script.progressSeen);
-    EXPECT_TRUE(sent(command::RadioServiceMode).empty());
-    EXPECT_TRUE(sent(command::ModuleWrite).empty());
+    EXPECT_TRUE(sentData(command::RadioServiceMode).empty());
+    EXPECT_TRUE(sentData(command::ModuleWrite).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BleUpdateWrongFile,

@@ -218,7 +218,7 @@ protected:
     static std::vector<std::string> linesOf(const char* command)
     {
         std::vector<std::string> found;
-        for (const std::vector<uint8_t>& write : sent(0x86)) {
+        for (const std::vector<uint8_t>& write : sentData(0x86)) {
             if (write.size() < 9 || write[0] != 0x30 || write[1] != 0xBB)
                 continue;
             const std::string line(write.begin() + 4, write.end() - 3);
@@ -231,7 +231,7 @@ protected:
     // The radio was told to resume last and works normally again.
     static void expectResumed()
     {
-        const auto serviceModes = sent(0x85);
+        const auto serviceModes = sentData(0x85);
         ASSERT_FALSE(serviceModes.empty());
         EXPECT_EQ(serviceModes.back(), std::vector<uint8_t>{0x01});
         EXPECT_FALSE(simRadioSuspended());
@@ -453,7 +453,7 @@ TEST_F(ModuleWindow, FullModuleIsRefusedEvenWhileRegistering)
     simClearTraffic();
     click(w().register_button);
     EXPECT_EQ(messageText(), "Maximum amount of devices are already paired.\nRemove something.");
-    EXPECT_TRUE(sent(0x86).empty());
+    EXPECT_TRUE(sentData(0x86).empty());
     EXPECT_TRUE(simBleRegistering());
     dismissMessage();
 }
@@ -490,7 +490,7 @@ TEST_F(ModuleWindow, EraseAllWithNothingPairedAsksNothing)
     open();
     click(w().erase_all_button);
     EXPECT_EQ(findToplevel(GTK_TYPE_DIALOG), nullptr);
-    EXPECT_TRUE(sent(0x86).empty());
+    EXPECT_TRUE(sentData(0x86).empty());
 }
 
 TEST_F(ModuleWindow, EraseAllBlanksEveryRow)
@@ -540,7 +540,7 @@ TEST_P(ModuleName, ChangeChecksTheLength)
     click(w().change_button);
     EXPECT_EQ(messageText(), c.message);
     if (*c.message) {
-        EXPECT_TRUE(sent(0x86).empty());
+        EXPECT_TRUE(sentData(0x86).empty());
         EXPECT_EQ(simBleModuleName(), "KV512 BLE");
     } else {
         EXPECT_EQ(linesOf("09"), std::vector<std::string>{"0908" + c.name});
@@ -561,7 +561,7 @@ TEST_F(ModuleWindow, NameOverOneModuleWriteIsRefusedWhateverTheLimit)
     gtk_entry_set_text(GTK_ENTRY(w().name_entry), std::string(200, 'n').c_str());
     click(w().change_button);
     EXPECT_EQ(messageText(), "Name too long.");
-    EXPECT_TRUE(sent(0x86).empty());
+    EXPECT_TRUE(sentData(0x86).empty());
 }
 
 TEST_F(ModuleWindow, DefaultNameIsReadBackAsReceived)
@@ -650,7 +650,7 @@ TEST_F(ModuleWindow, CloseBoxResumesTheRadioAndModuleButtonRaises)
 {
     open();
     pressModuleButton();  // only raises: the radio is not suspended again
-    EXPECT_TRUE(sent(0x85).empty());
+    EXPECT_TRUE(sentData(0x85).empty());
     closeByFrame(w().window);
     runPasses(1);
     EXPECT_FALSE(moduleWindowOpen());
@@ -684,7 +684,7 @@ TEST_F(ModuleWindow, ResetModuleReopensTheWindow)
     EXPECT_EQ(platformMonotonicMilliseconds() - simCommands().back().timeMs, 3000u);
     EXPECT_FALSE(moduleWindowOpen());
     int resets = 0;
-    for (const std::vector<uint8_t>& write : sent(0x86))
+    for (const std::vector<uint8_t>& write : sentData(0x86))
         resets += write == std::vector<uint8_t>{0x30, 0xC0, 0x00, 0xFF};
     EXPECT_EQ(resets, 5);
     ASSERT_TRUE(runPassesUntil([] { return moduleWindowOpen(); }, 10));
@@ -775,7 +775,7 @@ TEST_P(ModuleOpeningCancel, NoErrorAndTheRadioResumedOnce)
     EXPECT_EQ(messageText(), "");
     expectRadioResumed();
     int resumes = 0;
-    for (const std::vector<uint8_t>& mode : sent(0x85))
+    for (const std::vector<uint8_t>& mode : sentData(0x85))
         resumes += mode == std::vector<uint8_t>{0x01};
     EXPECT_EQ(resumes, 1);
     runPasses(8);

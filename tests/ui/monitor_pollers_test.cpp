@@ -17,6 +17,7 @@
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
 #include "support/sim_fixture.h"
+#include "support/sim_commands.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ const Response& receive()
     if (linkExchange() == 0)
         linkForgetResponseCode();
     return linkResponse();
-}
-
-std::vector<Bytes> sentData(uint8_t code)
-{
-    std::vector<Bytes> found;
-    for (const SimCommand& c : simCommands())
-        if (c.code == code)
-            found.push_back(c.data);
-    return found;
 }
 
 Bytes statusWith(std::initializer_list<int> signals)

@@ -17,6 +17,7 @@
 #include "support/case_names.h"
 #include "support/comma_locale.h"
 #include "support/main_window_fixture.h"
+#include "support/ui_helpers.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -64,18 +65,6 @@ std::vector<GtkWidget*> children(GtkWidget* container)
 std::string entryText(GtkWidget* entry)
 {
     return gtk_entry_get_text(GTK_ENTRY(entry));
-}
-
-// Windows of the toplevel kind (the pages' combo boxes keep popup windows too).
-int toplevelCount()
-{
-    int count = 0;
-    GList* list = gtk_window_list_toplevels();
-    for (GList* item = list; item; item = item->next)
-        if (gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL)
-            ++count;
-    g_list_free(list);
-    return count;
 }
 
 std::vector<SimCommand> commandsWithCode(uint8_t code)

@@ -13,6 +13,7 @@
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
 #include "support/sim_fixture.h"
+#include "support/sim_commands.h"
 
 namespace {
 
@@ -45,14 +46,6 @@ protected:
         SimRomId id{};
         simReadMemory(kOnewireIdAt, id.data(), id.size());
         return id;
-    }
-    static std::vector<Bytes> sent(uint8_t code)
-    {
-        std::vector<Bytes> found;
-        for (const SimCommand& c : simCommands())
-            if (c.code == code)
-                found.push_back(c.data);
-        return found;
     }
 };
 
@@ -91,8 +84,8 @@ TEST_P(DetectionFound, ReportsTheModuleAndLeavesTheRadioSuspended)
     EXPECT_FALSE(result.failure.has_value());
     EXPECT_EQ(onewireId(), c.id);
     EXPECT_EQ(storedId(), c.id);
-    EXPECT_EQ(sent(command::WriteBlockShort).size(), c.recorded ? 1u : 0u);
-    EXPECT_EQ(sent(command::RadioServiceMode), (std::vector<Bytes>{{0x00}}));
+    EXPECT_EQ(sentData(command::WriteBlockShort).size(), c.recorded ? 1u : 0u);
+    EXPECT_EQ(sentData(command::RadioServiceMode), (std::vector<Bytes>{{0x00}}));
     EXPECT_TRUE(simRadioSuspended());
     EXPECT_TRUE(radioSuspended());
     EXPECT_FALSE(radioBusy());
@@ -139,7 +132,7 @@ TEST_P(DetectionFailure, ReportsItsMessageAndResumesTheRadio)
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_EQ(result.kind, RadioModuleKind::None);
-    const auto modes = sent(command::RadioServiceMode);
+    const auto modes = sentData(command::RadioServiceMode);
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes.front(), Bytes{0x00});
     EXPECT_EQ(modes.back(), Bytes{0x01});

@@ -25,10 +25,10 @@ TEST_F(RadioDetection, StoredModuleOpensTheMonitorWithoutAMessage)
     EXPECT_EQ(labelText(rfMonitorWidgets().id_label).substr(0, 14), "A0913C5E0B0000");
     EXPECT_EQ(labelText(rfMonitorWidgets().id_label), onewireIdText(kFittedModule));
     EXPECT_EQ(storedId(), kFittedModule);
-    EXPECT_TRUE(sent(0x06).empty() && sent(0x12).empty()) << "nothing written";
-    EXPECT_EQ(sent(0x82).front(), (std::vector<uint8_t>{0x30, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(sent(0x80).size(), 4u);
-    EXPECT_EQ(sent(0x85), (std::vector<std::vector<uint8_t>>{{0x00}})) << "the radio stays suspended";
+    EXPECT_TRUE(sentData(0x06).empty() && sentData(0x12).empty()) << "nothing written";
+    EXPECT_EQ(sentData(0x82).front(), (std::vector<uint8_t>{0x30, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(sentData(0x80).size(), 4u);
+    EXPECT_EQ(sentData(0x85), (std::vector<std::vector<uint8_t>>{{0x00}})) << "the radio stays suspended";
     EXPECT_TRUE(simRadioSuspended());
     EXPECT_TRUE(sessionWindowOpen(SessionWindow::RfMonitor));
 }
@@ -77,11 +77,11 @@ TEST_F(RadioDetectionLongAddressing, ReplacedModuleIsRecorded)
 
     EXPECT_EQ(storedId(), replacement);
     EXPECT_TRUE(rfMonitorOpen());
-    const auto reads = sent(0x11);
+    const auto reads = sentData(0x11);
     ASSERT_FALSE(reads.empty());
     EXPECT_EQ(reads.front(), (std::vector<uint8_t>{0x02, 0x64, 0x08}));
-    ASSERT_EQ(sent(0x06).size(), 1u);
-    EXPECT_EQ(sent(0x06)[0].at(0), 100);  // 612 - 512
+    ASSERT_EQ(sentData(0x06).size(), 1u);
+    EXPECT_EQ(sentData(0x06)[0].at(0), 100);  // 612 - 512
 }
 
 TEST_F(RadioDetection, PressingAgainOnlyRaisesTheOpenMonitor)
@@ -165,8 +165,8 @@ TEST_P(RadioDetectionFound, OpensTheMonitorWithoutAMessage)
     pressModuleButton();
     EXPECT_TRUE(rfMonitorOpen());
     EXPECT_FALSE(messageBoxOpen());
-    EXPECT_EQ(sent(0x80).size(), 1u);
-    EXPECT_EQ(sent(0x85), (std::vector<std::vector<uint8_t>>{{0x00}}));
+    EXPECT_EQ(sentData(0x80).size(), 1u);
+    EXPECT_EQ(sentData(0x85), (std::vector<std::vector<uint8_t>>{{0x00}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, RadioDetectionFound, testing::ValuesIn(kFound),
@@ -179,7 +179,7 @@ TEST_F(RadioDetection, AnEmptyBusIsScanned200Times)
     simEmptyBusScans(1000);
     pressModuleButton();
     EXPECT_EQ(messageText(), "Locking/RF module not present");
-    EXPECT_EQ(sent(0x80).size(), 200u);
+    EXPECT_EQ(sentData(0x80).size(), 200u);
     expectRadioResumed();
 }
 
@@ -190,7 +190,7 @@ TEST_F(RadioDetection, ReopenRequestRunsDetectionOnTheNextConnectedPass)
     EXPECT_TRUE(rfMonitorOpen());
     simClearTraffic();
     runPasses(1);
-    EXPECT_TRUE(sent(0x85).empty()) << "the request is cleared";
+    EXPECT_TRUE(sentData(0x85).empty()) << "the request is cleared";
 }
 
 // A device that goes before the request is served takes it along: the next
@@ -219,7 +219,7 @@ TEST_F(RadioDetection, DeviceGoneDuringTheScanStopsQuietly)
     simUnplugAfterWrites(40);
     pressModuleButton();
     EXPECT_FALSE(linkIsOpen());
-    EXPECT_FALSE(sent(0x80).empty()) << "gone during the scan, not before";
+    EXPECT_FALSE(sentData(0x80).empty()) << "gone during the scan, not before";
     EXPECT_FALSE(messageBoxOpen());
     EXPECT_FALSE(radioBusy());
     EXPECT_FALSE(rfMonitorOpen());

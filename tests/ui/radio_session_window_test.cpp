@@ -9,19 +9,9 @@
 #include "radio/module_window.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
+#include "support/ui_helpers.h"
 
 namespace {
-
-int toplevelCount()
-{
-    int count = 0;
-    GList* list = gtk_window_list_toplevels();
-    for (GList* item = list; item; item = item->next)
-        if (gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL)
-            ++count;
-    g_list_free(list);
-    return count;
-}
 
 const SimRomId kBleModule = simRomId(0xA1, 0x00000B5E3C91);
 

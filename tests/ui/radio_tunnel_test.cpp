@@ -14,6 +14,7 @@
 #include "support/case_names.h"
 #include "support/module_reply_waits.h"
 #include "support/sim_fixture.h"
+#include "support/sim_commands.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ protected:
         simSetModuleVersion("2.1.7");
     }
 
-    static std::vector<Bytes> sent(uint8_t code)
-    {
-        std::vector<Bytes> found;
-        for (const SimCommand& c : simCommands())
-            if (c.code == code)
-                found.push_back(c.data);
-        return found;
-    }
-
     char reply[kTunnelReplyCapacity] = {};
 };
 
@@ -46,10 +38,10 @@ TEST_F(Tunnel, GetVersionOnTheWire)
     EXPECT_EQ(std::string(reply), "01e02.1.7");
     EXPECT_EQ(std::string(reply + 4), "2.1.7");
 
-    const std::vector<Bytes> writes = sent(command::ModuleWrite);
+    const std::vector<Bytes> writes = sentData(command::ModuleWrite);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], (Bytes{0x30, 0xBB, 0x05, 0xFF, 0x30, 0x31, 0x43, 0x44, 0x0A}));
-    EXPECT_EQ(sent(command::ModuleRead), (std::vector<Bytes>{{0x30, 0xBC, 0x20}}));
+    EXPECT_EQ(sentData(command::ModuleRead), (std::vector<Bytes>{{0x30, 0xBC, 0x20}}));
     EXPECT_EQ(simModuleLines(), (std::vector<std::string>{"01CD\n"}));
 }
 
@@ -86,7 +78,7 @@ TEST_P(TunnelFault, FaultsCostAttemptsUpToTen)
     std::strcpy(reply, "01e0stale");
     c.inject();
     EXPECT_EQ(tunnelRequest(0x01, nullptr, 0, reply, 0), c.succeeds);
-    EXPECT_EQ(sent(command::ModuleWrite).size(), c.writes);
+    EXPECT_EQ(sentData(command::ModuleWrite).size(), c.writes);
     if (c.succeeds) {
         EXPECT_EQ(std::string(reply), "01e02.1.7");
     } else {
@@ -103,19 +95,19 @@ TEST_F(Tunnel, TwoLinesAreJudgedByTheSecond)
     simModuleQueueReadBytes("01e0oldAC\n");
     ASSERT_TRUE(tunnelRequest(0x01, nullptr, 0, reply, 0));
     EXPECT_EQ(std::string(reply), "01e02.1.7");
-    EXPECT_EQ(sent(command::ModuleWrite).size(), 1u);
+    EXPECT_EQ(sentData(command::ModuleWrite).size(), 1u);
 }
 
 TEST_F(Tunnel, SendWaitsOnlyForTheAcknowledgement)
 {
     EXPECT_TRUE(tunnelSend(0x13, nullptr, 0));
-    EXPECT_EQ(sent(command::ModuleWrite).size(), 1u);
-    EXPECT_TRUE(sent(command::ModuleRead).empty());
+    EXPECT_EQ(sentData(command::ModuleWrite).size(), 1u);
+    EXPECT_TRUE(sentData(command::ModuleRead).empty());
 
     simClearTraffic();
     simModuleNoAck(1);
     EXPECT_FALSE(tunnelSend(0x12, "03", 2));
-    EXPECT_EQ(sent(command::ModuleWrite), (std::vector<Bytes>{{0x30, 0xBB, 0x07, 0xFF, '1', '2', '0', '3', '2', '7', '\n'}}));
+    EXPECT_EQ(sentData(command::ModuleWrite), (std::vector<Bytes>{{0x30, 0xBB, 0x07, 0xFF, '1', '2', '0', '3', '2', '7', '\n'}}));
     EXPECT_EQ(simPollCount(), 49);
 }
 

@@ -45,7 +45,7 @@ protected:
     static std::vector<uint8_t> modeBytes()
     {
         std::vector<uint8_t> modes;
-        for (const auto& data : sent(0x82))
+        for (const auto& data : sentData(0x82))
             modes.push_back(data.at(0));
         return modes;
     }
@@ -54,7 +54,7 @@ protected:
 TEST_F(RfMonitor, RadioLinkCommandEveryFourthPassWithTheId)
 {
     runPasses(12);
-    const auto commands = sent(0x82);
+    const auto commands = sentData(0x82);
     ASSERT_EQ(commands.size(), 3u);
     std::vector<uint8_t> expected{0x00, 0x00};
     expected.insert(expected.end(), kFittedModule.begin(), kFittedModule.end());
@@ -220,7 +220,7 @@ TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
     closeByFrame(w().window);
     EXPECT_FALSE(rfMonitorOpen());
     EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
-    const auto commands = sent(0x82);
+    const auto commands = sentData(0x82);
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(simRadioSuspended());
@@ -240,7 +240,7 @@ TEST_F(RfMonitor, ClosingTheProgramHandsTheRadioBack)
     closeWindowsBeforeExit();
     EXPECT_FALSE(rfMonitorOpen());
     EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
-    const auto commands = sent(0x82);
+    const auto commands = sentData(0x82);
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(simRadioSuspended());
