@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "ui/vanished_windows.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s needs a display (run it under Xvfb)\n", argv[0]);
         return 1;
     }
+    tolerateVanishedWindows();
     buildMainWindow(nullptr, "");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,7 @@
 #include "i18n/language.h"
 #include "platform/environment.h"
 #include "settings/settings.h"
+#include "ui/vanished_windows.h"
 #include "update/update_window.h"
 
 namespace {
@@ -73,6 +74,7 @@ int runProgram(int argc, char** argv)
         const auto themePrefix = applyChosenTheme(programFile);
         gtk_init(&argc, &argv);
     }
+    tolerateVanishedWindows();
     // Before the device library: a downloaded installer ends the program here.
     const std::optional<std::string> updateText = checkForUpdate();
 

@@ -763,7 +763,7 @@ std::vector<int> commandStarts()
 int main(int argc, char** argv)
 {
     static const PrivateHome home;  // removed also on exit()
-    setHasDisplay(gtk_init_check(&argc, &argv));
+    startToolkit(&argc, &argv);
     std::printf("%-26s | %-40s | %-50s | %-50s | result\n", "operation", "fault", "expected", "outcome");
     struct Summary {
         const Family* family;

@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     // Static: removed also when a test ends the program with exit().
     static const PrivateHome home;
     // The link tests need no display; the window tests check hasDisplay() and fail clearly without one.
-    setHasDisplay(gtk_init_check(&argc, &argv));
+    startToolkit(&argc, &argv);
     return RUN_ALL_TESTS();
 }
