@@ -215,9 +215,10 @@ TEST_F(RfMonitor, SimulatedEraseCompletes)
     EXPECT_EQ(simRadioTaughtCount(), 0);
 }
 
-TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
+// The monitor is gone and its last radio link command was the closing one, which
+// ends the radio's service mode on both sides.
+void expectClosedWithTheRadioHandedBack()
 {
-    closeByFrame(w().window);
     EXPECT_FALSE(rfMonitorOpen());
     EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
     const auto commands = sentData(0x82);
@@ -225,6 +226,12 @@ TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
     EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(simRadioSuspended());
     EXPECT_FALSE(radioSuspended());
+}
+
+TEST_F(RfMonitor, CloseSendsTheClosingRadioLinkCommand)
+{
+    closeByFrame(w().window);
+    expectClosedWithTheRadioHandedBack();
 
     // Opened again: monitoring, whatever the last run was.
     pressModuleButton();
@@ -238,13 +245,7 @@ TEST_F(RfMonitor, ClosingTheProgramHandsTheRadioBack)
     ASSERT_TRUE(simRadioSuspended());
     ASSERT_TRUE(radioSuspended());
     closeWindowsBeforeExit();
-    EXPECT_FALSE(rfMonitorOpen());
-    EXPECT_FALSE(sessionWindowOpen(SessionWindow::RfMonitor));
-    const auto commands = sentData(0x82);
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back(), (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_FALSE(simRadioSuspended());
-    EXPECT_FALSE(radioSuspended());
+    expectClosedWithTheRadioHandedBack();
 }
 
 TEST_F(RfMonitor, UnplugClosesTheMonitor)
