@@ -2,23 +2,42 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <vector>
+
+#include "console/console_text.h"
+#include "console/console_tunnel.h"
+#include "link/frame.h"
+#include "radio/ble_devices.h"
 
 namespace {
 
 struct CommandName {
     std::string_view name;
     CliCommand command;
-    bool takesFile;
+    size_t leastArguments;
+    size_t mostArguments;
+    std::string_view wanted;  // how the usage error names the arguments
 };
 
-constexpr std::array<CommandName, 6> kCommands = {{
-    {"identify", CliCommand::Identify, false},
-    {"read", CliCommand::Read, true},
-    {"write", CliCommand::Write, true},
-    {"diff", CliCommand::Diff, true},
-    {"flash", CliCommand::Flash, true},
-    {"wait", CliCommand::Wait, false},
+constexpr std::array<CommandName, 9> kCommands = {{
+    {"identify", CliCommand::Identify, 0, 0, "no argument"},
+    {"read", CliCommand::Read, 1, 1, "one file"},
+    {"write", CliCommand::Write, 1, 1, "one file"},
+    {"diff", CliCommand::Diff, 1, 1, "one file"},
+    {"flash", CliCommand::Flash, 1, 1, "one file"},
+    {"wait", CliCommand::Wait, 0, 0, "no argument"},
+    {"monitor", CliCommand::Monitor, 0, 0, "no argument"},
+    {"send", CliCommand::Send, 1, 2, "a command code and optional data"},
+    {"radio", CliCommand::Radio, 0, 0, "no argument"},
+}};
+
+// "ble" is followed by one of these.
+constexpr std::array<CommandName, 4> kBleCommands = {{
+    {"list", CliCommand::BleList, 0, 0, "no argument"},
+    {"remove", CliCommand::BleRemove, 1, 1, "a row or all"},
+    {"name", CliCommand::BleName, 0, 1, "a name or --default"},
+    {"flash", CliCommand::BleFlash, 1, 1, "one file"},
 }};
 
 CliParse failure(std::string text)
@@ -34,6 +53,68 @@ std::optional<int> secondsOf(std::string_view text)
         value > kCliMaxTimeoutSeconds)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> wholeNumber(std::string_view text, int least, int most)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+const CommandName* commandNamed(std::span<const CommandName> table, std::string_view name)
+{
+    for (const CommandName& command : table) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+// send's texts are judged before a device is looked for, by the console's own rules.
+std::optional<std::string> sendProblem(const CliOptions& options)
+{
+    uint8_t command = 0;
+    if (!parseConsoleCommand(options.argument, command))
+        return "send takes a command code of two hex digits (a third character B for the module tunnel)";
+    std::array<uint8_t, kMaxFrameData> data{};
+    const size_t room = consoleTunnelSwitch(options.argument) ? kConsoleTunnelMaxPayload : kMaxFrameData;
+    if (convertConsoleData(options.data, std::span<uint8_t>(data.data(), room)) < 0)
+        return "send's data does not fit one frame";
+    return std::nullopt;
+}
+
+// The command's own arguments, checked as far as they can be without a device.
+std::optional<std::string> takeArguments(CliOptions& options, std::span<const std::string_view> arguments)
+{
+    switch (options.command) {
+    case CliCommand::Send:
+        options.argument = std::string(arguments[0]);
+        if (arguments.size() > 1)
+            options.data = std::string(arguments[1]);
+        return sendProblem(options);
+    case CliCommand::BleRemove:
+        if (arguments[0] == "all")
+            return std::nullopt;
+        options.row = wholeNumber(arguments[0], 0, kDeviceRows - 1);
+        if (!options.row)
+            return "ble remove takes a row from 0 to " + std::to_string(kDeviceRows - 1) + " or all";
+        return std::nullopt;
+    case CliCommand::BleName:
+        if (options.defaultName == !arguments.empty())
+            return std::optional<std::string>("ble name takes a name or --default");
+        if (!arguments.empty() && arguments[0].empty())
+            return std::optional<std::string>("ble name takes a name that is not empty");
+        if (!arguments.empty())
+            options.argument = std::string(arguments[0]);
+        return std::nullopt;
+    default:
+        if (!arguments.empty())
+            options.argument = std::string(arguments[0]);
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -58,8 +139,31 @@ CliParse parseCliArguments(int argc, const char* const* argv)
             options.version = true;
             return CliParse{options, {}};
         }
+        if (arg == "--") {
+            // Everything after it is an argument, so that data or a name may start with "-".
+            for (++i; i < argc; ++i) {
+                const std::string_view rest = argv[i] ? argv[i] : "";
+                if (rest.size() > kCliMaxArgumentBytes)
+                    return failure("argument too long");
+                positional.push_back(rest);
+            }
+            break;
+        }
         if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--signals") {
+            options.watch.signals = true;
+        } else if (arg == "--diagnostics") {
+            options.watch.diagnostics = true;
+        } else if (arg == "--alarms") {
+            options.watch.alarms = true;
+        } else if (arg == "--default") {
+            options.defaultName = true;
+        } else if (arg == "--count") {
+            const auto given = value();
+            options.count = given ? wholeNumber(*given, 1, kCliMaxMonitorCount) : std::nullopt;
+            if (!options.count)
+                return failure("--count takes a number of lines, 1 to " + std::to_string(kCliMaxMonitorCount));
         } else if (arg == "--all") {
             options.all = true;
         } else if (arg == "--no-backup") {
@@ -85,19 +189,28 @@ CliParse parseCliArguments(int argc, const char* const* argv)
     }
     if (positional.empty())
         return failure("no command");
-    const CommandName* found = nullptr;
-    for (const CommandName& command : kCommands) {
-        if (command.name == positional.front())
-            found = &command;
+    std::span<const std::string_view> words(positional);
+    std::string name(words.front());
+    const CommandName* found = commandNamed(kCommands, words.front());
+    if (words.front() == "ble") {
+        if (words.size() < 2)
+            return failure("ble takes list, remove, name or flash");
+        found = commandNamed(kBleCommands, words[1]);
+        if (!found)
+            return failure("unknown command ble " + std::string(words[1]));
+        name += " " + std::string(words[1]);
+        words = words.subspan(1);
     }
     if (!found)
         return failure("unknown command " + std::string(positional.front()));
-    const size_t wanted = found->takesFile ? 2 : 1;
-    if (positional.size() != wanted)
-        return failure(std::string(found->name) + (found->takesFile ? " takes one file" : " takes no argument"));
+    const std::span<const std::string_view> arguments = words.subspan(1);
+    if (arguments.size() < found->leastArguments || arguments.size() > found->mostArguments)
+        return failure(name + " takes " + std::string(found->wanted));
     options.command = found->command;
-    if (found->takesFile)
-        options.argument = std::string(positional[1]);
+    if (options.defaultName && options.command != CliCommand::BleName)
+        return failure("--default belongs to ble name");
+    if (const std::optional<std::string> problem = takeArguments(options, arguments))
+        return failure(*problem);
     return CliParse{options, {}};
 }
 
@@ -106,5 +219,7 @@ std::string_view cliUsage()
     return "usage: kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]\n"
            "                  [--all] [--no-backup] COMMAND [ARGUMENT]\n"
            "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait\n"
+           "          monitor [--count N] [--signals] [--diagnostics] [--alarms] | send CODE [DATA]\n"
+           "          radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble\n"
            "       kvprog-cli --version\n";
 }

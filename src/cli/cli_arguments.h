@@ -1,6 +1,9 @@
 // The command line of kvprog-cli, parsed without touching a device:
 //   kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]
 //              [--all] [--no-backup] COMMAND [ARGUMENT]
+//   kvprog-cli [options] monitor [--count N] [--signals] [--diagnostics] [--alarms]
+//   kvprog-cli [options] send CODE [DATA]
+//   kvprog-cli [options] radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble
 //   kvprog-cli --version
 #pragma once
 
@@ -8,18 +11,47 @@
 #include <string>
 #include <string_view>
 
-enum class CliCommand { Identify, Read, Write, Diff, Flash, Wait };
+enum class CliCommand {
+    Identify,
+    Read,
+    Write,
+    Diff,
+    Flash,
+    Wait,
+    Monitor,
+    Send,
+    Radio,
+    BleList,
+    BleRemove,
+    BleName,
+    BleFlash,
+};
 
 // The longest wait --timeout accepts: a day.
 constexpr int kCliMaxTimeoutSeconds = 24 * 60 * 60;
 // Options and arguments longer than this are refused (paths included).
 constexpr size_t kCliMaxArgumentBytes = 4096;
+// The most lines monitor --count asks for.
+constexpr int kCliMaxMonitorCount = 1000000000;
+
+// What monitor watches; none chosen means all three.
+struct MonitorSelection {
+    bool signals = false;
+    bool diagnostics = false;
+    bool alarms = false;
+};
 
 struct CliOptions {
     CliCommand command = CliCommand::Identify;
-    std::string argument;                   // the file of read, write, diff and flash
+    std::string argument;                   // the file of read, write, diff, flash and ble flash; send's
+                                            // command code; ble name's text
+    std::string data;                       // send's data text, escapes unresolved
+    std::optional<int> row;                 // ble remove: the row; none for all
+    bool defaultName = false;               // ble name --default
+    std::optional<int> count;               // monitor --count; none: until Ctrl+C
+    MonitorSelection watch;                 // monitor: all three when none was chosen
     std::optional<std::string> language;    // --lang
-    bool json = false;                      // --json (identify)
+    bool json = false;                      // --json (identify, monitor, radio, ble list)
     bool all = false;                       // --all (diff)
     bool noBackup = false;                  // --no-backup (flash)
     std::optional<std::string> stationLog;  // --station-log

@@ -13,6 +13,8 @@
 
 #include "app/version.h"
 #include "cli/cli_arguments.h"
+#include "cli/cli_live.h"
+#include "cli/cli_progress.h"
 #include "cli/cli_report.h"
 #include "config/cfg_file.h"
 #include "config/cfg_values.h"
@@ -30,7 +32,6 @@
 #include "platform/environment.h"
 #include "platform/state_folder.h"
 #include "platform/stdio_file.h"
-#include "platform/terminal.h"
 #include "settings/settings.h"
 #include "ui/format.h"
 #include "vehicles/vehicle_selection.h"
@@ -66,6 +67,11 @@ struct Outcome {
 Outcome failed(const std::string& message)
 {
     return Outcome{kExitFailure, message};
+}
+
+Outcome outcomeOf(const CliResult& result)
+{
+    return Outcome{result.status, result.message};
 }
 
 // Where the run stands, for the station log line.
@@ -330,15 +336,6 @@ std::optional<Outcome> backUp(const Device& device)
     return std::nullopt;
 }
 
-void showProgressLine(const OperationProgress& progress)
-{
-    // The bar's text (the percentage while writing), over the line before.
-    std::fprintf(stderr, "\r%-60.60s", progress.step.c_str());
-    if (progress.stage == OperationStage::Done)
-        std::fprintf(stderr, "\n");
-    std::fflush(stderr);
-}
-
 // The image is checked before any device is looked for.
 std::optional<Outcome> loadImage(FirmwareImage& image)
 {
@@ -355,9 +352,7 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
             return *problem;
     }
     const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
-    const ProgressListener progress =
-        platformStandardErrorIsTerminal() ? ProgressListener(showProgressLine) : ProgressListener();
-    const OperationResult result = runFlashProcedure(image, start, progress);
+    const OperationResult result = runFlashProcedure(image, start, cliProgressLine());
     if (!result.ok)
         return failed(describeOperationResult(result));
     // Only the restarted application shows the new firmware runs; it names
@@ -388,6 +383,13 @@ const char* operationName(CliCommand command)
     case CliCommand::Diff: return "diff";
     case CliCommand::Flash: return "flash";
     case CliCommand::Wait: return "wait";
+    case CliCommand::Monitor: return "monitor";
+    case CliCommand::Send: return "send";
+    case CliCommand::Radio: return "radio";
+    case CliCommand::BleList: return "ble list";
+    case CliCommand::BleRemove: return "ble remove";
+    case CliCommand::BleName: return "ble name";
+    case CliCommand::BleFlash: return "ble flash";
     }
     return "";
 }
@@ -440,6 +442,11 @@ Outcome runCommand()
         if (auto problem = loadImage(image))
             return *problem;
     }
+    BleImage bleImage;
+    if (options.command == CliCommand::BleFlash) {
+        if (const CliResult loaded = loadBleImageFile(options, bleImage); loaded.status != kExitOk)
+            return outcomeOf(loaded);
+    }
     auto found = findDevice(timeout, onBootloader);
     if (auto* problem = std::get_if<Outcome>(&found))
         return *problem;
@@ -454,6 +461,13 @@ Outcome runCommand()
     case CliCommand::Diff: return commandDiff(device);
     case CliCommand::Flash: return commandFlash(device, image);
     case CliCommand::Wait: return commandWait(device);
+    case CliCommand::Monitor: return outcomeOf(runMonitor(options));
+    case CliCommand::Send: return outcomeOf(runSend(options));
+    case CliCommand::Radio: return outcomeOf(runRadio(options));
+    case CliCommand::BleList:
+    case CliCommand::BleRemove:
+    case CliCommand::BleName: return outcomeOf(runBleCommand(options));
+    case CliCommand::BleFlash: return outcomeOf(runBleFlash(bleImage));
     }
     return {};
 }

@@ -24,20 +24,27 @@ void logLine(const std::string& line, LogDirection direction)
     appendLogEntry(reinterpret_cast<const uint8_t*>(line.data()), line.size(), direction);
 }
 
-void awaitDirectReply()
+// The reply line as logged; empty when none came.
+std::string awaitDirectReply()
 {
     for (int i = 0; i < kConsoleReplyExchanges; ++i) {
         if (linkExchange() == 1) {
-            logLine(consoleReplyLine(linkResponse()), LogDirection::Received);
-            return;
+            std::string line = consoleReplyLine(linkResponse());
+            logLine(line, LogDirection::Received);
+            return line;
         }
     }
+    return {};
 }
 
 }  // namespace
 
-ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply)
+ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply,
+                              std::string* replyLine)
 {
+    if (replyLine)
+        replyLine->clear();
+    std::string answer;
     uint8_t command = 0;
     if (!parseConsoleCommand(commandText, command))
         return ConsoleSendResult::BadCommand;
@@ -59,12 +66,14 @@ ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dat
             std::string line(reply, strnlen(reply, kConsoleTunnelReplyText));
             line += '\n';
             logLine(line, LogDirection::Received);
+            answer = line;
         }
-        return ConsoleSendResult::Sent;
+    } else {
+        linkSend(command, data.data(), static_cast<size_t>(length));
+        if (awaitReply)
+            answer = awaitDirectReply();
     }
-
-    linkSend(command, data.data(), static_cast<size_t>(length));
-    if (awaitReply)
-        awaitDirectReply();
+    if (replyLine)
+        *replyLine = std::move(answer);
     return ConsoleSendResult::Sent;
 }

@@ -2,6 +2,7 @@
 // the log. Device I/O: no window here, so that the command line can reuse it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 enum class ConsoleSendResult {
@@ -15,5 +16,7 @@ constexpr int kConsoleReplyExchanges = 99;
 // Parses the command text (two hex digits, a third character "B" or "b" for
 // the module tunnel) and the data text (with its escapes), stores the texts
 // in the history, logs the request, sends it and, when `awaitReply`, waits for
-// the reply (up to 99 exchanges directly) and logs it.
-ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply);
+// the reply (up to 99 exchanges directly) and logs it. `replyLine`, when
+// given, receives the reply line as logged, or stays empty when none came.
+ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply,
+                              std::string* replyLine = nullptr);

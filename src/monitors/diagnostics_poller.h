@@ -13,6 +13,12 @@
 // GSM registration, CSQ, HDOP, longitude, latitude, supply voltage.
 constexpr size_t kDiagnosticRowCount = 6;
 
+// The rows' names: fixed English texts, the same in every UI language.
+constexpr std::array<const char*, kDiagnosticRowCount> kDiagnosticRowNames{
+    "GSM Registered 0/1", "GSM CSQ [20-31 ok]", "GPS HDOP [<35 ok]",
+    "GPS longitude",      "GPS latitude",       "Supply voltage",
+};
+
 struct DiagnosticRow {
     std::string text;
     std::optional<bool> good;  // the three ranged values only

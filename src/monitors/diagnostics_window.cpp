@@ -16,12 +16,6 @@ constexpr int kDiagnosticsNameWidth = 200;
 
 constexpr size_t RowCount = kDiagnosticRowCount;
 
-// Fixed English names, the same in every UI language.
-constexpr std::array<const char*, RowCount> kRowNames{
-    "GSM Registered 0/1", "GSM CSQ [20-31 ok]", "GPS HDOP [<35 ok]",
-    "GPS longitude",      "GPS latitude",       "Supply voltage",
-};
-
 struct DiagnosticsState {
     std::array<NameValueRow, RowCount> rows{};
     // The colour each ranged row shows: none, good or bad.
@@ -66,7 +60,7 @@ void build()
     setRowNameWidth(kDiagnosticsNameWidth);
     DiagnosticsState& state = diagnostics();
     for (size_t row = 0; row < RowCount; ++row)
-        state.rows[row] = addNameValueRow(column, kRowNames[row]);
+        state.rows[row] = addNameValueRow(column, kDiagnosticRowNames[row]);
     showSessionWindow(window, kRoutines);
 }
 

@@ -1,0 +1,200 @@
+// radio and the ble commands: the radio module detection, then what the RF
+// module monitor or the BLE module window would do, without the window.
+// Detection leaves the radio suspended for the module's window; here a
+// RadioHandBack resumes it as closing that window would, on every way out.
+#include <iostream>
+
+#include "cli/cli_live.h"
+#include "cli/cli_live_report.h"
+#include "cli/cli_progress.h"
+#include "i18n/messages.h"
+#include "link/link.h"
+#include "radio/ble_module.h"
+#include "radio/ble_update.h"
+#include "radio/detection.h"
+#include "radio/radio_hand_back.h"
+#include "radio/radio_state.h"
+
+namespace {
+
+CliResult communicationError()
+{
+    return cliFailure(msg(BleModuleCommunicationError));
+}
+
+// What a detection that found nothing usable means for the command line. A
+// device gone while the module was busy is told as gone.
+CliResult detectionFailure(const DetectionResult& found)
+{
+    if (found.failure)
+        return cliFailure(msg(*found.failure));
+    switch (found.outcome) {
+    case DetectionOutcome::NoServiceAnswer: return cliFailure("the radio did not answer the service mode request");
+    case DetectionOutcome::DeviceGone: return cliFailure(kCliDeviceGone);
+    case DetectionOutcome::NotStarted: return cliFailure("the radio is busy");
+    default: return cliFailure(msg(LockingRfModuleNotPresent));
+    }
+}
+
+// Failures of module commands are told as the module window tells them; a
+// device that went away meanwhile is told as gone.
+CliResult moduleFailure()
+{
+    return linkIsOpen() ? communicationError() : cliFailure(kCliDeviceGone);
+}
+
+struct ReadList {
+    bool ok = false;
+    BleListSummary summary;
+};
+
+// The device list as the module window reads it, then one activity report as
+// its periodic refresh reads it: the battery and signal of the device whose
+// buttons it reports.
+ReadList readList()
+{
+    ReadList result;
+    const DeviceList list = readDeviceList({});
+    if (list.outcome != ListRead::Read)
+        return result;
+    BleListSummary& summary = result.summary;
+    summary.name = list.name;
+    summary.count = list.summary.count;
+    summary.capacity = list.summary.capacity;
+    const int rows = rowsToFill(list.summary.count);
+    for (int row = 0; row < rows; ++row)
+        summary.rows.push_back(BleListRow{row, list.rows[row], std::nullopt, std::nullopt});
+    if (rows > 0) {
+        const ActivityRead read = readActivity();
+        if (read.failed)
+            return result;
+        if (read.activity && read.activity->pressed != 0 && read.activity->index >= 0 &&
+            read.activity->index < rows) {
+            summary.rows[static_cast<size_t>(read.activity->index)].battery = read.activity->battery;
+            summary.rows[static_cast<size_t>(read.activity->index)].signal = read.activity->signal;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+CliResult printList(const CliOptions& options, const BleListSummary& list)
+{
+    std::cout << (options.json ? bleListJson(list) + "\n" : bleListText(list)) << std::flush;
+    for (const BleListRow& row : list.rows) {
+        if (!row.record)
+            return cliFailure("row " + std::to_string(row.row) + " could not be read");
+    }
+    return {};
+}
+
+CliResult bleList(const CliOptions& options)
+{
+    const std::optional<std::string> version = readModuleVersion();
+    if (!version)
+        return moduleFailure();
+    const std::optional<ModuleIdentity> identity = readModuleIdentity();
+    if (!identity)
+        return moduleFailure();
+    ReadList read = readList();
+    if (!read.ok)
+        return moduleFailure();
+    read.summary.module = BleModuleInfo{*version, identity->mac, identity->id, onewireId()};
+    return printList(options, read.summary);
+}
+
+CliResult bleRemove(const CliOptions& options)
+{
+    const std::optional<DeviceSummary> summary = readDeviceSummary(kListReplyMs);
+    if (!summary)
+        return moduleFailure();
+    const int paired = rowsToFill(summary->count);
+    if (!options.row && paired == 0) {
+        std::cout << "no paired devices\n";  // "Erase all" sends nothing then either
+        return {};
+    }
+    if (options.row && *options.row >= paired)
+        return cliFailure("row " + std::to_string(*options.row) + " holds no paired device (" +
+                          std::to_string(paired) + " paired)");
+    const bool sent = options.row ? removeDevice(*options.row) : removeAllDevices();
+    if (!sent)
+        return moduleFailure();
+    // The list read again, as the window shows it after a removal.
+    const ReadList read = readList();
+    if (!read.ok)
+        return moduleFailure();
+    return printList(options, read.summary);
+}
+
+CliResult bleName(const CliOptions& options)
+{
+    if (options.defaultName) {
+        const std::optional<std::string> name = restoreDefaultName();
+        if (!name)
+            return moduleFailure();
+        std::cout << "name: " << cliPrintable(*name) << "\n";
+        return {};
+    }
+    // The window learns the limit as it opens; the name is judged against it.
+    const std::optional<int> limit = readNameLimit();
+    if (!limit)
+        return moduleFailure();
+    switch (changeModuleName(options.argument, *limit)) {
+    case NameChange::Empty: return cliFailure(msg(NameCannotBeEmpty));
+    case NameChange::TooLong: return cliFailure(msg(NameTooLong));
+    case NameChange::Failed: return moduleFailure();
+    case NameChange::Changed: break;
+    }
+    std::cout << "name: " << cliPrintable(options.argument) << "\n";
+    return {};
+}
+
+}  // namespace
+
+CliResult runRadio(const CliOptions& options)
+{
+    const DetectionResult found = detectRadioModule();
+    const RadioHandBack handBack(found.kind);
+    if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
+        return detectionFailure(found);
+    const RadioSummary radio{found.kind == RadioModuleKind::Ble ? FoundModule::Ble : FoundModule::Rf, found.id,
+                             found.new_id_recorded};
+    std::cout << (options.json ? radioJson(radio) + "\n" : radioText(radio)) << std::flush;
+    return {};
+}
+
+CliResult runBleCommand(const CliOptions& options)
+{
+    const DetectionResult found = detectRadioModule();
+    const RadioHandBack handBack(found.kind);
+    if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
+        return detectionFailure(found);
+    if (found.kind != RadioModuleKind::Ble)
+        return cliFailure("the fitted module is an RF module, not a BLE module");
+    switch (options.command) {
+    case CliCommand::BleList: return bleList(options);
+    case CliCommand::BleRemove: return bleRemove(options);
+    case CliCommand::BleName: return bleName(options);
+    default: return CliResult{kCliExitUsage, "not a ble command"};
+    }
+}
+
+CliResult loadBleImageFile(const CliOptions& options, BleImage& image)
+{
+    switch (loadBleFile(options.argument, &image)) {
+    case BleFileCheck::Usable: return {};
+    case BleFileCheck::Unreadable: return cliFailure(std::string(msg(CannotOpenFile)) + ": " + options.argument);
+    case BleFileCheck::Corrupted: return cliFailure(msg(FileCorrupted));
+    }
+    return cliFailure(msg(FileCorrupted));
+}
+
+CliResult runBleFlash(const BleImage& image)
+{
+    // The update suspends the radio itself and resumes it on every way out.
+    const OperationResult result = runBleUpdate(image, cliProgressLine());
+    if (!result.ok)
+        return cliFailure(describeOperationResult(result));
+    std::cout << msg(result.message) << "\n";
+    return {};
+}
