@@ -26,6 +26,8 @@ CliResult communicationError()
 // device gone while the module was busy is told as gone.
 CliResult detectionFailure(const DetectionResult& found)
 {
+    if (!linkIsOpen())
+        return cliFailure(kCliDeviceGone);
     if (found.failure)
         return cliFailure(msg(*found.failure));
     switch (found.outcome) {
