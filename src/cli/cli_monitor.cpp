@@ -21,15 +21,6 @@ constexpr unsigned kPassPauseMs = 5;
 // the device sends its diagnostics about once a second.
 constexpr uint64_t kLineLimitMs = 3000;
 
-// Ctrl+C is only noted while the command runs.
-class InterruptCatch {
-public:
-    InterruptCatch() { platformCatchInterrupt(); }
-    ~InterruptCatch() { platformReleaseInterrupt(); }
-    InterruptCatch(const InterruptCatch&) = delete;
-    InterruptCatch& operator=(const InterruptCatch&) = delete;
-};
-
 enum class LineEnd { Ready, Interrupted, DeviceGone };
 
 class Monitors {

@@ -2,6 +2,9 @@
 // module monitor or the BLE module window would do, without the window.
 // Detection leaves the radio suspended for the module's window; here a
 // RadioHandBack resumes it as closing that window would, on every way out.
+// Killed half-way, a command would leave the car's remotes and jokers
+// without their radio: a first Ctrl+C waits for the command's end (a second
+// one still ends the program at once).
 #include <iostream>
 
 #include "cli/cli_live.h"
@@ -9,6 +12,7 @@
 #include "cli/cli_progress.h"
 #include "i18n/messages.h"
 #include "link/link.h"
+#include "platform/interrupt.h"
 #include "radio/ble_module.h"
 #include "radio/ble_update.h"
 #include "radio/detection.h"
@@ -155,6 +159,7 @@ CliResult bleName(const CliOptions& options)
 
 CliResult runRadio(const CliOptions& options)
 {
+    const InterruptCatch deferred;
     const DetectionResult found = detectRadioModule();
     const RadioHandBack handBack(found.kind);
     if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
@@ -167,6 +172,7 @@ CliResult runRadio(const CliOptions& options)
 
 CliResult runBleCommand(const CliOptions& options)
 {
+    const InterruptCatch deferred;
     const DetectionResult found = detectRadioModule();
     const RadioHandBack handBack(found.kind);
     if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
@@ -194,6 +200,7 @@ CliResult loadBleImageFile(const CliOptions& options, BleImage& image)
 CliResult runBleFlash(const BleImage& image)
 {
     // The update suspends the radio itself and resumes it on every way out.
+    const InterruptCatch deferred;
     const OperationResult result = runBleUpdate(image, cliProgressLine());
     if (!result.ok)
         return cliFailure(describeOperationResult(result));

@@ -10,3 +10,12 @@ void platformCatchInterrupt();
 bool platformInterrupted();
 // Ctrl+C ends the program again, and the note is cleared.
 void platformReleaseInterrupt();
+
+// Ctrl+C noted for the length of a scope, then ending the program again.
+class InterruptCatch {
+public:
+    InterruptCatch() { platformCatchInterrupt(); }
+    ~InterruptCatch() { platformReleaseInterrupt(); }
+    InterruptCatch(const InterruptCatch&) = delete;
+    InterruptCatch& operator=(const InterruptCatch&) = delete;
+};

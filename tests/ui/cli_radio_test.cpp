@@ -290,6 +290,19 @@ TEST_F(CliRadio, BleFlashWritesTheImageAndAChecksFileFirst)
     EXPECT_TRUE(simCommands().empty());
 }
 
+TEST_F(CliRadio, StationLogNamesEachRadioCommand)
+{
+    fitBle();
+    const std::string log = folder.file("station.csv");
+    EXPECT_EQ(runCliHere({"--station-log", log, "ble", "list"}).status, 0);
+    EXPECT_EQ(runCliHere({"--station-log", log, "ble", "name", std::string(21, 'n')}).status, 1);
+    const std::vector<std::string> lines = linesOf(folder.read("station.csv"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(",1234,ble list,KV512-0428,KV512-0428,,ok\r"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(",1234,ble name,KV512-0428,KV512-0428,,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(msg(NameTooLong)), std::string::npos) << lines[2];
+}
+
 // ---- the device going in the middle ----
 
 struct GoneCase {
