@@ -45,16 +45,6 @@ CliParse failure(std::string text)
     return CliParse{std::nullopt, std::move(text)};
 }
 
-std::optional<int> secondsOf(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > kCliMaxTimeoutSeconds)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> wholeNumber(std::string_view text, int least, int most)
 {
     int value = 0;
@@ -62,6 +52,11 @@ std::optional<int> wholeNumber(std::string_view text, int least, int most)
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> secondsOf(std::string_view text)
+{
+    return wholeNumber(text, 0, kCliMaxTimeoutSeconds);
 }
 
 const CommandName* commandNamed(std::span<const CommandName> table, std::string_view name)
@@ -104,9 +99,9 @@ std::optional<std::string> takeArguments(CliOptions& options, std::span<const st
         return std::nullopt;
     case CliCommand::BleName:
         if (options.defaultName == !arguments.empty())
-            return std::optional<std::string>("ble name takes a name or --default");
+            return "ble name takes a name or --default";
         if (!arguments.empty() && arguments[0].empty())
-            return std::optional<std::string>("ble name takes a name that is not empty");
+            return "ble name takes a name that is not empty";
         if (!arguments.empty())
             options.argument = std::string(arguments[0]);
         return std::nullopt;
