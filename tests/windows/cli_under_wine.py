@@ -246,6 +246,21 @@ class Cases:
         status, out, err = self.wine.sim("write", self.wine.windows_path(self.file("no such file.cfg")))
         check(status == 1 and "no such file.cfg" in text(err), f"exited {status}: {err!r}")
 
+    def monitor_json_lines(self):
+        status, out, err = self.wine.sim("--json", "monitor", "--count", "2", "--signals", "--alarms")
+        check(status == 0, f"exited {status}: {text(err)}")
+        lines = text(out).splitlines()
+        check(len(lines) == 2, f"printed {out!r}")
+        for line in lines:
+            values = json.loads(line)
+            check(isinstance(values["signals"], list) and len(values["alarms"]) == 3, f"line {line!r}")
+
+    def radio_finds_the_module(self):
+        status, out, err = self.wine.sim("--json", "radio")
+        check(status == 0, f"exited {status}: {text(err)}")
+        found = json.loads(text(out))
+        check(found["module"] == "RF" and found["onewire_id"].startswith("A0"), f"printed {out!r}")
+
     def usage_error(self):
         status, out, err = self.wine.sim("erase")
         check(status == 2 and b"usage:" in err, f"exited {status}: {err!r}")
@@ -266,6 +281,8 @@ CASES = [
     ("paths with non-ASCII characters", Cases.non_ascii_paths),
     ("a missing file fails with status 1", Cases.missing_file_fails),
     ("an unknown command is a usage error", Cases.usage_error),
+    ("monitor prints JSON lines", Cases.monitor_json_lines),
+    ("radio finds the fitted module", Cases.radio_finds_the_module),
 ]
 
 
