@@ -236,3 +236,10 @@ std::string bleListJson(const BleListSummary& list)
            ", \"count\": " + std::to_string(list.count) +
            ", \"capacity\": " + std::to_string(list.capacity) + ", \"devices\": [" + joined(devices, ", ") + "]}";
 }
+
+std::string bleNameReport(const std::string& name, bool json)
+{
+    if (json)
+        return "{\"name\": " + jsonString(validUtf8(name)) + "}\n";
+    return "name: " + cliPrintable(name) + "\n";
+}

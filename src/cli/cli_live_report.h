@@ -76,4 +76,6 @@ std::string cliPrintable(const std::string& text);
 // "phone", "joker", "remote", "loudspeaker", or "type N".
 std::string bleDeviceTypeName(int type);
 std::string bleListText(const BleListSummary& list);
+// The module's name after ble name: "name: ...\n", or {"name": ...} and a line feed.
+std::string bleNameReport(const std::string& name, bool json);
 std::string bleListJson(const BleListSummary& list);

@@ -138,7 +138,7 @@ CliResult bleName(const CliOptions& options)
         const std::optional<std::string> name = restoreDefaultName();
         if (!name)
             return moduleFailure();
-        std::cout << "name: " << cliPrintable(*name) << "\n";
+        std::cout << bleNameReport(*name, options.json) << std::flush;
         return {};
     }
     // The window learns the limit as it opens; the name is judged against it.
@@ -151,7 +151,7 @@ CliResult bleName(const CliOptions& options)
     case NameChange::Failed: return moduleFailure();
     case NameChange::Changed: break;
     }
-    std::cout << "name: " << cliPrintable(options.argument) << "\n";
+    std::cout << bleNameReport(options.argument, options.json) << std::flush;
     return {};
 }
 

@@ -265,8 +265,12 @@ TEST_F(CliRadio, BleNameChangesTheModulesNameWithinItsLimit)
     EXPECT_EQ(tooLong.status, 1);
     EXPECT_NE(tooLong.err.find(msg(NameTooLong)), std::string::npos) << tooLong.err;
     EXPECT_EQ(simBleModuleName(), "12345678");
-    EXPECT_EQ(runCliHere({"ble", "name", "--default"}).status, 0);
+    const CliRun restored = runCliHere({"--json", "ble", "name", "--default"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(simBleModuleName(), "KV512-5E3C91");
+    const std::optional<Json> json = parseJson(restored.out);
+    ASSERT_TRUE(json) << restored.out;
+    EXPECT_EQ((*json)["name"].text(), "KV512-5E3C91");
 }
 
 TEST_F(CliRadio, BleFlashWritesTheImageAndAChecksFileFirst)
