@@ -4,6 +4,7 @@
 // as nothing.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -92,16 +93,14 @@ private:
             ++at_;
         if (at_ == start)
             return std::nullopt;
-        const std::string digits(text_.substr(start, at_ - start));
-        size_t used = 0;
-        try {
-            const double value = std::stod(digits, &used);
-            if (used != digits.size())
-                return std::nullopt;
-            return Json{value};
-        } catch (...) {
+        // from_chars reads a point whatever the locale a test has set.
+        double value = 0;
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + at_;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last)
             return std::nullopt;
-        }
+        return Json{value};
     }
     std::optional<std::string> string()
     {
