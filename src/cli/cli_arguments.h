@@ -1,19 +1,32 @@
 // The command line of kvprog-cli, parsed without touching a device:
 //   kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]
-//              [--all] [--no-backup] COMMAND [ARGUMENT]
-//   kvprog-cli --version
+//              [--device PATH|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]
+//   kvprog-cli --version | --help
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
-enum class CliCommand { Identify, Read, Write, Diff, Flash, Wait };
+enum class CliCommand { Identify, Read, Write, Diff, Flash, Wait, List };
 
 // The longest wait --timeout accepts: a day.
 constexpr int kCliMaxTimeoutSeconds = 24 * 60 * 60;
 // Options and arguments longer than this are refused (paths included).
 constexpr size_t kCliMaxArgumentBytes = 4096;
+
+// --device: the path the system lists the unit under, or its serial number.
+struct CliDevicePath {
+    std::string path;
+    bool operator==(const CliDevicePath&) const = default;
+};
+struct CliDeviceSerial {
+    int32_t serial = 0;
+    bool operator==(const CliDeviceSerial&) const = default;
+};
+using CliDeviceChoice = std::variant<std::monostate, CliDevicePath, CliDeviceSerial>;
 
 struct CliOptions {
     CliCommand command = CliCommand::Identify;
@@ -24,7 +37,9 @@ struct CliOptions {
     bool noBackup = false;                  // --no-backup (flash)
     std::optional<std::string> stationLog;  // --station-log
     std::optional<int> timeoutSeconds;      // --timeout; none: wait's forever, the others' kCliDefaultTimeout
+    CliDeviceChoice device;                 // --device; monostate: the only device connected
     bool version = false;                   // --version: print the version, no command run
+    bool help = false;                      // --help: print the synopsis and commands, no command run
 };
 
 struct CliParse {
@@ -38,3 +53,5 @@ CliParse parseCliArguments(int argc, const char* const* argv);
 
 // The synopsis printed with a usage error.
 std::string_view cliUsage();
+// --help: the synopsis, each command and option in a line or two.
+std::string_view cliHelp();

@@ -7,6 +7,16 @@
 
 namespace {
 
+struct DiscoveryState {
+    std::string pinnedPath;  // empty: any device of ours
+};
+
+DiscoveryState& discovery()
+{
+    static DiscoveryState state;
+    return state;
+}
+
 constexpr unsigned kDiscoveryDelayMs = 40;
 constexpr size_t kProductStringChars = 128;
 
@@ -20,22 +30,55 @@ bool isOurProduct(unsigned short product_id)
 // user may not open.
 bool ourDeviceIsListed()
 {
-    hid_device_info* devices = hid_enumerate(kVendorId, 0);
-    bool listed = false;
-    for (const hid_device_info* d = devices; d != nullptr && !listed; d = d->next)
-        listed = d->vendor_id == kVendorId && isOurProduct(d->product_id);
-    hid_free_enumeration(devices);
-    return listed;
+    const std::vector<std::string> paths = listOurDevicePaths();
+    const std::string& pinned = discovery().pinnedPath;
+    if (pinned.empty())
+        return !paths.empty();
+    for (const std::string& path : paths)
+        if (path == pinned)
+            return true;
+    return false;
+}
+
+hid_device* openOurDevice()
+{
+    const std::string& pinned = discovery().pinnedPath;
+    if (!pinned.empty())
+        return hid_open_path(pinned.c_str());
+    hid_device* device = hid_open(kVendorId, kProductId, nullptr);
+    return device ? device : hid_open(kVendorId, kAlternateProductId, nullptr);
 }
 
 }  // namespace
 
+void linkPinDevice(const std::string& path)
+{
+    discovery().pinnedPath = path;
+}
+
+const std::string& linkPinnedDevice()
+{
+    return discovery().pinnedPath;
+}
+
+std::vector<std::string> listOurDevicePaths()
+{
+    // Bounded: a hub holds a handful of units; a system listing more is not believed.
+    constexpr size_t kMaxListed = 256;
+    hid_device_info* devices = hid_enumerate(kVendorId, 0);
+    std::vector<std::string> paths;
+    for (const hid_device_info* d = devices; d != nullptr && paths.size() < kMaxListed; d = d->next) {
+        if (d->vendor_id == kVendorId && isOurProduct(d->product_id) && d->path)
+            paths.emplace_back(d->path);
+    }
+    hid_free_enumeration(devices);
+    return paths;
+}
+
 DiscoveryResult linkDiscover()
 {
     platformSleepMilliseconds(kDiscoveryDelayMs);
-    hid_device* device = hid_open(kVendorId, kProductId, nullptr);
-    if (!device)
-        device = hid_open(kVendorId, kAlternateProductId, nullptr);
+    hid_device* device = openOurDevice();
     if (!device)
         return ourDeviceIsListed() ? DeviceNotPermitted : NothingFound;
     linkOpen(HidHandle(device));

@@ -1,6 +1,9 @@
 // Finding the device on USB, and telling its two personalities apart.
 #pragma once
 
+#include <string>
+#include <vector>
+
 constexpr unsigned short kVendorId = 0x12AA;
 constexpr unsigned short kProductId = 0xF1F7;
 constexpr unsigned short kAlternateProductId = 0xF1F5;
@@ -15,3 +18,14 @@ enum DiscoveryResult : int {
 };
 
 DiscoveryResult linkDiscover();
+
+// Pins discovery to one device, named by the path the system lists it under
+// (hid_enumerate): linkDiscover then opens that device and no other, so that
+// a station with several units on a hub never talks to the wrong one (the
+// flash procedure's search for the bootloader included). Empty: any device.
+void linkPinDevice(const std::string& path);
+const std::string& linkPinnedDevice();
+
+// The paths of every device with our ids the system lists, in its order,
+// whether or not they may be opened.
+std::vector<std::string> listOurDevicePaths();
