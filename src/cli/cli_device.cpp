@@ -113,6 +113,19 @@ struct Deadline {
     }
 };
 
+// Another run may hold the unit only for a moment (a list, a search by
+// serial number asking each unit in turn): waited for until the time is up.
+LockTry waitForUnit(const std::string& path, FileLock& lock, const Deadline& deadline)
+{
+    for (;;) {
+        if (tryLockUnit(path, lock) == LockTry::Taken)
+            return LockTry::Taken;
+        if (deadline.passed())
+            return LockTry::Busy;
+        platformSleepMilliseconds(kSearchPauseMs);
+    }
+}
+
 UnitSummary summaryOf(const UnitReport& unit)
 {
     static constexpr const char* kStates[] = {"application", "unsupported", "bootloader",
@@ -153,7 +166,7 @@ std::variant<Device, Outcome> search(std::optional<int> timeoutSeconds, OnBootlo
                 return severalConnected();
             if (paths.size() == 1 && held().path != paths.front()) {
                 FileLock lock;
-                if (tryLockUnit(paths.front(), lock) == LockTry::Busy)
+                if (waitForUnit(paths.front(), lock, deadline) == LockTry::Busy)
                     return inUse(paths.front());
                 held() = HeldUnit{paths.front(), std::move(lock)};
             }
@@ -227,7 +240,7 @@ std::variant<Device, Outcome> findChosenDevice(const CliDeviceChoice& choice, st
     releaseDevice();
     if (const auto* named = std::get_if<CliDevicePath>(&choice)) {
         FileLock lock;
-        if (tryLockUnit(named->path, lock) == LockTry::Busy)
+        if (waitForUnit(named->path, lock, Deadline{timeoutSeconds}) == LockTry::Busy)
             return inUse(named->path);
         held() = HeldUnit{named->path, std::move(lock)};
         linkPinDevice(named->path);

@@ -16,6 +16,7 @@
 #include "i18n/messages.h"
 #include "link/commands.h"
 #include "link/link.h"
+#include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/state_folder.h"
 #include "sim/sim_bootloader.h"
@@ -207,9 +208,13 @@ TEST_F(CliStation, AUnitAnotherRunHoldsIsLeftAlone)
     const FileLock otherRun = platformLockFile(platformJoinPath(runtime, unitLockName("sim:1")), false);
     ASSERT_TRUE(otherRun.held());
 
-    const CliRun named = cli({"--device", "sim:1", "identify"});
+    // Another run may hold a unit for a moment only (a list, a search by serial
+    // number): it is waited for up to the timeout, then given up.
+    const uint64_t before = platformMonotonicMilliseconds();
+    const CliRun named = cli({"--timeout", "3", "--device", "sim:1", "identify"});
     EXPECT_EQ(named.status, 1);
     EXPECT_NE(named.err.find("sim:1 is in use by another kvprog-cli"), std::string::npos) << named.err;
+    EXPECT_GE(platformMonotonicMilliseconds() - before, 3000u);
 
     const CliRun list = cli({"list"});
     EXPECT_EQ(list.out, "sim:0\tapplication\t512\tKV512-0428\t1234\nsim:1\tbusy\n");
