@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/cfg_file.h"
+#include "core/config/cfg_file.h"
 #include "platform/clock.h"
 
 struct IdentitySummary {
