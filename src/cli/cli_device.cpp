@@ -3,15 +3,15 @@
 #include <utility>
 
 #include "cli/cli_report.h"
-#include "i18n/messages.h"
-#include "link/device_query.h"
-#include "link/discovery.h"
-#include "link/link.h"
-#include "link/link_state.h"
+#include "core/i18n/messages.h"
+#include "device/link/device_query.h"
+#include "device/link/discovery.h"
+#include "device/link/link.h"
+#include "core/link/link_state.h"
 #include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/state_folder.h"
-#include "ui/format.h"
+#include "core/ui/format.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
-#include "link/identity.h"
+#include "core/link/identity.h"
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "i18n/messages.h"
-#include "link/identity.h"
+#include "core/i18n/messages.h"
+#include "core/link/identity.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/cfg_file.h"
+#include "core/config/cfg_file.h"
 #include "platform/clock.h"
 
 struct IdentitySummary {

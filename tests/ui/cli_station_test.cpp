@@ -13,9 +13,9 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_report.h"
-#include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/link.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
 #include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/state_folder.h"

@@ -10,15 +10,15 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_report.h"
-#include "config/cfg_pages.h"
-#include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/link.h"
+#include "gui/config/cfg_pages.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
 #include "sim/sim_bootloader.h"
 #include "support/config_pages_fixture.h"
 #include "support/firmware_images.h"
 #include "support/scratch_folder.h"
-#include "ui/format.h"
+#include "core/ui/format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
-#include "config/cfg_values.h"
+#include "core/config/cfg_values.h"
 
 namespace {
 
