@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "firmware/flash_procedure.h"
-#include "link/discovery.h"
-#include "link/link.h"
+#include "device/firmware/flash_procedure.h"
+#include "device/link/discovery.h"
+#include "device/link/link.h"
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 

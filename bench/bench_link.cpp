@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "link/frame.h"
-#include "link/link.h"
+#include "core/link/frame.h"
+#include "device/link/link.h"
 #include "sim/sim_control.h"
 
 namespace {

@@ -12,22 +12,22 @@
 #include <functional>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/session.h"
-#include "console/console_window.h"
-#include "console/log.h"
-#include "link/link.h"
-#include "link/link_state.h"
-#include "monitors/alarm_memory_window.h"
-#include "monitors/diagnostics_window.h"
-#include "monitors/signal_monitor.h"
-#include "radio/detection.h"
-#include "radio/module_window.h"
-#include "radio/rf_monitor.h"
+#include "gui/app/main_loop.h"
+#include "gui/app/session.h"
+#include "gui/console/console_window.h"
+#include "core/console/log.h"
+#include "device/link/link.h"
+#include "core/link/link_state.h"
+#include "gui/monitors/alarm_memory_window.h"
+#include "gui/monitors/diagnostics_window.h"
+#include "gui/monitors/signal_monitor.h"
+#include "device/radio/detection.h"
+#include "gui/radio/module_window.h"
+#include "gui/radio/rf_monitor.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_control.h"
-#include "ui/dialogs.h"
-#include "ui/shared.h"
+#include "gui/ui/dialogs.h"
+#include "gui/ui/shared.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "console/console_window.h"
-#include "console/log.h"
+#include "gui/console/console_window.h"
+#include "core/console/log.h"
 
 namespace {
 

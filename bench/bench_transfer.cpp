@@ -7,13 +7,13 @@
 #include <gtk/gtk.h>
 
 
-#include "app/main_loop.h"
-#include "config/transfer.h"
-#include "app/session.h"
-#include "link/link.h"
-#include "link/link_state.h"
+#include "gui/app/main_loop.h"
+#include "gui/config/transfer.h"
+#include "gui/app/session.h"
+#include "device/link/link.h"
+#include "core/link/link_state.h"
 #include "sim/sim_control.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/main_window.h"
-#include "ui/vanished_windows.h"
+#include "gui/app/main_window.h"
+#include "gui/ui/vanished_windows.h"
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "radio/ble_firmware.h"
+#include "core/radio/ble_firmware.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "radio/ble_devices.h"
-#include "radio/tunnel_line.h"
+#include "core/radio/ble_devices.h"
+#include "core/radio/tunnel_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

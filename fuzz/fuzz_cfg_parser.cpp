@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "config/cfg_file.h"
+#include "core/config/cfg_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_text.h"
-#include "console/console_tunnel.h"
-#include "console/log_text.h"
+#include "core/console/console_text.h"
+#include "device/console/console_tunnel.h"
+#include "core/console/log_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

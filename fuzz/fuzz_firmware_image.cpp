@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "firmware/bootloader_packet.h"
-#include "firmware/image.h"
+#include "core/firmware/bootloader_packet.h"
+#include "core/firmware/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

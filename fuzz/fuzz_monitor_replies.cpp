@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "link/frame.h"
-#include "monitors/alarm_memory.h"
-#include "monitors/diagnostics_poller.h"
-#include "monitors/diagnostics_values.h"
-#include "monitors/signal_table.h"
+#include "core/link/frame.h"
+#include "core/monitors/alarm_memory.h"
+#include "core/monitors/diagnostics_poller.h"
+#include "core/monitors/diagnostics_values.h"
+#include "core/monitors/signal_table.h"
 
 namespace {
 

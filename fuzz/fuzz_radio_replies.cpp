@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "radio/radio_module.h"
-#include "radio/rf_report.h"
-#include "radio/tunnel_line.h"
+#include "core/radio/radio_module.h"
+#include "core/radio/rf_report.h"
+#include "core/radio/tunnel_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "settings/settings_codec.h"
+#include "core/settings/settings_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

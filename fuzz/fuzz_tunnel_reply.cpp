@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "radio/tunnel_line.h"
+#include "core/radio/tunnel_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/download_folder.h"
-#include "update/update_protocol.h"
+#include "core/update/update_protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -39,6 +39,43 @@ fi
 
 need bin/kvprog-cli
 need share/man/man1/kvprog-cli.1.gz
+# The commands kvprog-cli --help names: the man page and the completion follow every one.
+cli_commands=""
+if [ -x "$prefix/bin/kvprog-cli" ]; then
+  help=$(env -u DISPLAY "$prefix/bin/kvprog-cli" --help) || fail "kvprog-cli --help failed"
+  cli_commands=$(printf '%s\n' "$help" | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\).*/\1/p')
+  [ -n "$cli_commands" ] || fail "kvprog-cli --help names no command"
+fi
+if [ -f "$prefix/share/man/man1/kvprog-cli.1.gz" ]; then
+  gzip -t "$prefix/share/man/man1/kvprog-cli.1.gz" || fail "kvprog-cli.1.gz is not gzip"
+  if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man1/kvprog-cli.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "kvprog-cli.1: $warnings"
+  fi
+  for command in $cli_commands; do
+    # An entry of its own: a tagged paragraph in the COMMANDS section that starts with the command.
+    gzip -dc "$prefix/share/man/man1/kvprog-cli.1.gz" | sed -n '/^\.SH COMMANDS/,/^\.SH OPTIONS/p' |
+      grep -A1 '^\.TP' | grep -q "^\.B[IR]* \"\?$command\b" ||
+      fail "kvprog-cli.1 has no entry for $command"
+  done
+fi
+completion=share/bash-completion/completions/kvprog-cli
+need "$completion"
+if [ -f "$prefix/$completion" ]; then
+  bash -n "$prefix/$completion" || fail "$completion is not valid bash"
+  # Completing the first word offers every command; bash-completion's own
+  # helpers are stood in for, as it may not be installed here.
+  offered=$(bash -c '
+    _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+    _filedir() { :; }
+    source "$1"
+    COMP_WORDS=(kvprog-cli ""); COMP_CWORD=1
+    _kvprog_cli
+    printf "%s\n" "${COMPREPLY[@]}"' check "$prefix/$completion") || fail "$completion does not complete"
+  for command in $cli_commands; do
+    printf '%s\n' "$offered" | grep -qx "$command" || fail "$completion does not offer $command"
+  done
+fi
 
 need share/applications/kvprog.desktop
 if [ ! -f "$prefix/share/applications/kvprog.desktop" ]; then

@@ -4,7 +4,8 @@
 #   share/applications/kvprog.desktop
 #   share/icons/hicolor/{scalable,48x48,256x256}/apps/kvprog.{svg,png}
 #   share/metainfo/org.kvprog.kvprog.metainfo.xml
-#   share/man/man1/kvprog.1.gz
+#   share/man/man1/kvprog.1.gz, kvprog-cli.1.gz
+#   share/bash-completion/completions/kvprog-cli
 #   lib/udev/rules.d/70-kvprog.rules
 #   share/doc/kvprog/{changelog.gz,copyright}
 #
@@ -62,6 +63,8 @@ add_custom_target(packaging_files ALL DEPENDS ${KV_GZIPPED} ${KV_ICONS})
 install(TARGETS kvprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS kvprog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KV_PACKAGING_OUT}/kvprog-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KV_PACKAGING_DIR}/kvprog-cli.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME kvprog-cli)
 install(FILES ${KV_PACKAGING_DIR}/kvprog.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KV_PACKAGING_DIR}/kvprog.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${KV_PACKAGING_OUT}/${KV_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,11 +1,14 @@
 // hidapi's C functions on top of the simulated devices, and the control API.
 #include <hidapi.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -69,22 +72,65 @@ void fitDefaultRadio(SimDevice& sim)
     sim.radio.id = simRomId(sim.radio.kind == SimModuleKind::Ble ? 0xA1 : 0xA0, 0x00000B5E3C91);
 }
 
-// kvprog-sim without a test in charge: one lively KV512, shaped by KVSIM_* variables.
-void addDefaultDevice()
+// The most units KVSIM_DEVICES may ask for: a station's hub, not a fleet.
+constexpr int kMaxDefaultDevices = 16;
+
+// kvprog-sim without a test in charge: one lively KV512 (or KVSIM_DEVICES of
+// them, the serial numbers counting up from KVSIM_SERIAL), shaped by KVSIM_* variables.
+void addDefaultDevices()
 {
-    SimIdentity identity;
-    identity.model = envInt("KVSIM_MODEL", identity.model);
-    identity.firmwareMajor = envInt("KVSIM_FIRMWARE_MAJOR", identity.firmwareMajor);
-    identity.firmwareMinor = envInt("KVSIM_FIRMWARE_MINOR", identity.firmwareMinor);
-    identity.family = envInt("KVSIM_FAMILY", identity.family);
-    identity.variant = envInt("KVSIM_VARIANT", identity.variant);
-    identity.serial = envInt("KVSIM_SERIAL", identity.serial);
-    const int index = simAddDevice(identity);
-    device(index).lively = true;
-    fitDefaultRadio(device(index));
-    if (envInt("KVSIM_BOOTLOADER", 0) != 0)
-        simStartInBootloader(index);
-    device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
+    const int count = std::clamp(envInt("KVSIM_DEVICES", 1), 1, kMaxDefaultDevices);
+    for (int unit = 0; unit < count; ++unit) {
+        SimIdentity identity;
+        identity.model = envInt("KVSIM_MODEL", identity.model);
+        identity.firmwareMajor = envInt("KVSIM_FIRMWARE_MAJOR", identity.firmwareMajor);
+        identity.firmwareMinor = envInt("KVSIM_FIRMWARE_MINOR", identity.firmwareMinor);
+        identity.family = envInt("KVSIM_FAMILY", identity.family);
+        identity.variant = envInt("KVSIM_VARIANT", identity.variant);
+        identity.serial = envInt("KVSIM_SERIAL", identity.serial);
+        if (identity.serial >= 0)
+            identity.serial += unit;
+        const int index = simAddDevice(identity);
+        device(index).lively = true;
+        fitDefaultRadio(device(index));
+        if (envInt("KVSIM_BOOTLOADER", 0) != 0)
+            simStartInBootloader(index);
+        device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
+    }
+}
+
+// "sim:N" names device N; anything else names none.
+int deviceOfPath(const char* path)
+{
+    constexpr std::string_view kPrefix = "sim:";
+    const std::string_view text = path ? path : "";
+    if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix)
+        return -1;
+    int index = -1;
+    const char* first = text.data() + kPrefix.size();
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), index);
+    if (error != std::errc() || end != text.data() + text.size() || index < 0 ||
+        index >= static_cast<int>(registry().devices.size()))
+        return -1;
+    return index;
+}
+
+// The open itself, for hid_open and hid_open_path alike.
+hid_device* openDevice(size_t index)
+{
+    SimDevice& candidate = *registry().devices[index];
+    if (!candidate.plugged || candidate.open || candidate.openDenied || !simAdmitOpen(candidate))
+        return nullptr;
+    candidate.open = true;
+    return new hid_device_{static_cast<int>(index), candidate.generation};
+}
+
+wchar_t* wideCopy(const std::string& text)
+{
+    auto* wide = static_cast<wchar_t*>(std::calloc(text.size() + 1, sizeof(wchar_t)));
+    for (size_t i = 0; wide && i < text.size(); ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+    return wide;
 }
 
 }  // namespace
@@ -94,7 +140,7 @@ void addDefaultDevice()
 int HID_API_EXPORT hid_init(void)
 {
     if (!registry().configured)
-        addDefaultDevice();
+        addDefaultDevices();
     return 0;
 }
 
@@ -110,13 +156,17 @@ hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short pro
         SimDevice& candidate = *devices[i];
         if (candidate.plugged && !candidate.open && !candidate.openDenied && candidate.identity.vendorId == vendor_id &&
             candidate.identity.productId == product_id) {
-            if (!simAdmitOpen(candidate))
-                continue;
-            candidate.open = true;
-            return new hid_device_{static_cast<int>(i), candidate.generation};
+            if (hid_device* opened = openDevice(i))
+                return opened;
         }
     }
     return nullptr;
+}
+
+hid_device* HID_API_EXPORT hid_open_path(const char* path)
+{
+    const int index = deviceOfPath(path);
+    return index < 0 ? nullptr : openDevice(static_cast<size_t>(index));
 }
 
 // Lists plugged devices whether or not they may be opened; 0 matches any id.
@@ -134,6 +184,7 @@ hid_device_info* HID_API_EXPORT hid_enumerate(unsigned short vendor_id, unsigned
         info->path = strdup(("sim:" + std::to_string(i)).c_str());
         info->vendor_id = candidate.identity.vendorId;
         info->product_id = candidate.identity.productId;
+        info->product_string = wideCopy(simProductString(candidate));
         *link = info;
         link = &info->next;
     }
@@ -145,6 +196,7 @@ void HID_API_EXPORT hid_free_enumeration(hid_device_info* devices)
     while (devices) {
         hid_device_info* next = devices->next;
         std::free(devices->path);
+        std::free(devices->product_string);
         delete devices;
         devices = next;
     }

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "console/console_text.h"
-#include "console/console_tunnel.h"
-#include "link/frame.h"
-#include "radio/ble_devices.h"
+#include "core/console/console_text.h"
+#include "device/console/console_tunnel.h"
+#include "core/link/frame.h"
+#include "core/radio/ble_devices.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct CommandName {
     std::string_view wanted;  // how the usage error names the arguments
 };
 
-constexpr std::array<CommandName, 9> kCommands = {{
+constexpr std::array<CommandName, 10> kCommands = {{
     {"identify", CliCommand::Identify, 0, 0, "no argument"},
     {"read", CliCommand::Read, 1, 1, "one file"},
     {"write", CliCommand::Write, 1, 1, "one file"},
@@ -30,6 +30,7 @@ constexpr std::array<CommandName, 9> kCommands = {{
     {"monitor", CliCommand::Monitor, 0, 0, "no argument"},
     {"send", CliCommand::Send, 1, 2, "a command code and optional data"},
     {"radio", CliCommand::Radio, 0, 0, "no argument"},
+    {"list", CliCommand::List, 0, 0, "no argument"},
 }};
 
 // "ble" is followed by one of these.
@@ -112,6 +113,20 @@ std::optional<std::string> takeArguments(CliOptions& options, std::span<const st
     }
 }
 
+// "serial:N" (N a serial number, 0 to 2^31-1) or a path as the system lists it.
+std::optional<CliDeviceChoice> deviceOf(std::string_view text)
+{
+    constexpr std::string_view kSerial = "serial:";
+    if (text.substr(0, kSerial.size()) != kSerial)
+        return CliDeviceChoice{CliDevicePath{std::string(text)}};
+    const std::string_view digits = text.substr(kSerial.size());
+    int32_t serial = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), serial);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || serial < 0)
+        return std::nullopt;
+    return CliDeviceChoice{CliDeviceSerial{serial}};
+}
+
 }  // namespace
 
 CliParse parseCliArguments(int argc, const char* const* argv)
@@ -127,6 +142,12 @@ CliParse parseCliArguments(int argc, const char* const* argv)
                 return std::nullopt;
             return std::string_view(argv[++i]);
         };
+        if (arg == "--help") {
+            // Answered whatever else is given, as GNU tools do.
+            CliOptions help;
+            help.help = true;
+            return CliParse{help, {}};
+        }
         if (arg == "--version") {
             // Asked alone, so that a station can tell which build it runs before anything else.
             if (argc != 2)
@@ -163,12 +184,17 @@ CliParse parseCliArguments(int argc, const char* const* argv)
             options.all = true;
         } else if (arg == "--no-backup") {
             options.noBackup = true;
-        } else if (arg == "--lang" || arg == "--station-log" || arg == "--timeout") {
+        } else if (arg == "--lang" || arg == "--station-log" || arg == "--timeout" || arg == "--device") {
             const auto given = value();
             if (!given || given->empty())
                 return failure(std::string(arg) + " needs a value");
             if (arg == "--lang") {
                 options.language = std::string(*given);
+            } else if (arg == "--device") {
+                const auto device = deviceOf(*given);
+                if (!device)
+                    return failure("--device takes a path or serial:N");
+                options.device = *device;
             } else if (arg == "--station-log") {
                 options.stationLog = std::string(*given);
             } else {
@@ -212,9 +238,51 @@ CliParse parseCliArguments(int argc, const char* const* argv)
 std::string_view cliUsage()
 {
     return "usage: kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]\n"
-           "                  [--all] [--no-backup] COMMAND [ARGUMENT]\n"
-           "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait\n"
+           "                  [--device PATH|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]\n"
+           "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait | list\n"
            "          monitor [--count N] [--signals] [--diagnostics] [--alarms] | send CODE [DATA]\n"
            "          radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble\n"
-           "       kvprog-cli --version\n";
+           "       kvprog-cli --version | --help\n";
+}
+
+std::string_view cliHelp()
+{
+    return "usage: kvprog-cli [OPTION]... COMMAND [ARGUMENT]\n"
+           "Programs KV512/KV511 devices without a window, for production lines.\n"
+           "\n"
+           "Commands:\n"
+           "  identify            model, firmware, hardware variant and serial number\n"
+           "  read FILE.cfg       save the device's configuration to a file\n"
+           "  write FILE.cfg      write the file over the device's configuration\n"
+           "  diff FILE.cfg       the fields where the device and the file differ;\n"
+           "                      exit 0 when none does, 1 when some do, 2 on trouble\n"
+           "  flash FILE.bin      back the configuration up, then flash the firmware\n"
+           "  wait                wait until a device is connected\n"
+           "  list                every connected device: path, application or\n"
+           "                      bootloader, model, firmware and serial number\n"
+           "  monitor             the live signals, diagnostics and alarm causes, a\n"
+           "                      line per pass (--signals, --diagnostics, --alarms\n"
+           "                      choose; --count N stops after N lines)\n"
+           "  send CODE [DATA]    one command as the console sends it; the reply line\n"
+           "  radio               detect the radio module: its kind and ID\n"
+           "  ble list            the BLE module's paired devices\n"
+           "  ble remove ROW|all  remove one paired device, or all\n"
+           "  ble name TEXT       name the BLE module (--default: its default name)\n"
+           "  ble flash FILE.ble  flash the BLE module's firmware\n"
+           "\n"
+           "Options:\n"
+           "  --device PATH       the device at this path (as list shows it)\n"
+           "  --device serial:N   the device with this serial number\n"
+           "                      without --device a command takes the only device,\n"
+           "                      and refuses (exit 2) when there are several\n"
+           "  --json              JSON output (identify, diff, list, monitor, radio, ble)\n"
+           "  --all               diff: every field, not only those that differ\n"
+           "  --no-backup         flash: no backup of the configuration first\n"
+           "  --station-log FILE  append one CSV line per run\n"
+           "  --timeout SECONDS   how long to look for the device (default 10; wait: forever)\n"
+           "  --lang CODE         en, pl, de or ru\n"
+           "  --help              this text\n"
+           "  --version           the version\n"
+           "\n"
+           "Exit status: 0 success, 1 device, file or check failure, 2 usage error.\n";
 }

@@ -1,15 +1,17 @@
 // The command line of kvprog-cli, parsed without touching a device:
 //   kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]
-//              [--all] [--no-backup] COMMAND [ARGUMENT]
+//              [--device PATH|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]
 //   kvprog-cli [options] monitor [--count N] [--signals] [--diagnostics] [--alarms]
 //   kvprog-cli [options] send CODE [DATA]
 //   kvprog-cli [options] radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble
-//   kvprog-cli --version
+//   kvprog-cli --version | --help
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 enum class CliCommand {
     Identify,
@@ -18,6 +20,7 @@ enum class CliCommand {
     Diff,
     Flash,
     Wait,
+    List,
     Monitor,
     Send,
     Radio,
@@ -41,6 +44,17 @@ struct MonitorSelection {
     bool alarms = false;
 };
 
+// --device: the path the system lists the unit under, or its serial number.
+struct CliDevicePath {
+    std::string path;
+    bool operator==(const CliDevicePath&) const = default;
+};
+struct CliDeviceSerial {
+    int32_t serial = 0;
+    bool operator==(const CliDeviceSerial&) const = default;
+};
+using CliDeviceChoice = std::variant<std::monostate, CliDevicePath, CliDeviceSerial>;
+
 struct CliOptions {
     CliCommand command = CliCommand::Identify;
     std::string argument;                   // the file of read, write, diff, flash and ble flash; send's
@@ -56,7 +70,9 @@ struct CliOptions {
     bool noBackup = false;                  // --no-backup (flash)
     std::optional<std::string> stationLog;  // --station-log
     std::optional<int> timeoutSeconds;      // --timeout; none: wait's forever, the others' kCliDefaultTimeout
+    CliDeviceChoice device;                 // --device; monostate: the only device connected
     bool version = false;                   // --version: print the version, no command run
+    bool help = false;                      // --help: print the synopsis and commands, no command run
 };
 
 struct CliParse {
@@ -70,3 +86,5 @@ CliParse parseCliArguments(int argc, const char* const* argv);
 
 // The synopsis printed with a usage error.
 std::string_view cliUsage();
+// --help: the synopsis, each command and option in a line or two.
+std::string_view cliHelp();

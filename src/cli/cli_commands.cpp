@@ -2,6 +2,7 @@
 
 #include <hidapi.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,63 +12,41 @@
 #include <variant>
 #include <vector>
 
-#include "app/version.h"
+#include "core/version.h"
 #include "cli/cli_arguments.h"
+#include "cli/cli_device.h"
 #include "cli/cli_live.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_report.h"
-#include "config/cfg_file.h"
-#include "config/cfg_values.h"
-#include "config/configuration_transfer.h"
-#include "firmware/flash_procedure.h"
-#include "firmware/image.h"
-#include "i18n/language.h"
-#include "i18n/messages.h"
-#include "link/device_query.h"
-#include "link/discovery.h"
-#include "link/identity.h"
-#include "link/link.h"
-#include "link/link_state.h"
+#include "core/config/cfg_file.h"
+#include "core/config/cfg_values.h"
+#include "device/config/configuration_transfer.h"
+#include "device/firmware/flash_procedure.h"
+#include "core/firmware/image.h"
+#include "core/i18n/language.h"
+#include "core/i18n/messages.h"
+#include "device/link/device_query.h"
+#include "device/link/discovery.h"
+#include "core/link/identity.h"
+#include "device/link/link.h"
+#include "core/link/link_state.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/file_lock.h"
 #include "platform/state_folder.h"
 #include "platform/stdio_file.h"
-#include "settings/settings.h"
-#include "ui/format.h"
-#include "vehicles/vehicle_selection.h"
-#include "vehicles/vehicle_table.h"
+#include "platform/terminal.h"
+#include "core/settings/settings.h"
+#include "core/ui/format.h"
+#include "core/vehicles/vehicle_selection.h"
+#include "core/vehicles/vehicle_table.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 // How long a command other than wait looks for a device without --timeout.
 constexpr int kDefaultTimeoutSeconds = 10;
 // After flashing, how long the restarted application is waited for.
 constexpr int kAfterFlashTimeoutSeconds = 30;
-constexpr unsigned kSearchPauseMs = 100;
-constexpr unsigned kPassPauseMs = 5;
-// Probing passes before a device that never tells its identity is let go.
-constexpr int kProbePasses = 400;
-
-struct Device {
-    DeviceIdentity identity;
-    std::optional<int32_t> serial;
-    bool inBootloader = false;
-    std::string identifier;  // "KV512-0428", empty for a bootloader
-};
-
-struct Outcome {
-    int status = kExitOk;
-    std::string message;  // on standard error when it failed
-};
-
-Outcome failed(const std::string& message)
-{
-    return Outcome{kExitFailure, message};
-}
 
 Outcome outcomeOf(const CliResult& result)
 {
@@ -80,6 +59,7 @@ struct Run {
     std::optional<Device> device;
     std::string firmwareAfter;
     std::optional<uint32_t> crc;
+    bool differs = false;  // diff found a field that differs
 };
 
 Run& run()
@@ -92,95 +72,6 @@ DeviceVariant variantOf(const Device& device)
 {
     return DeviceVariant{static_cast<uint16_t>(device.identity.model_code),
                          static_cast<uint16_t>(device.identity.firmware_version_number)};
-}
-
-std::string deviceIdentifier(const DeviceIdentity& id)
-{
-    return firmwareIdentifier(id.model_code, id.firmware_major, id.firmware_minor);
-}
-
-// The application that answered the probe: its identity, hardware variant and serial number.
-std::optional<Outcome> identifyApplication(Device& device)
-{
-    const Identification identified = identifyDevice();
-    device.identity = deviceIdentity();
-    const DeviceIdentity& id = device.identity;
-    if (identified == Identification::Unsupported)
-        return failed(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
-                                 id.firmware_minor, id.hardware_family, id.hardware_variant));
-    if (identified == Identification::NoVariantReply)
-        return failed(msg(ConfigurationReadError));
-    const std::optional<int32_t> serial = querySerialNumber();
-    if (serial && *serial != kNoSerialNumber)
-        device.serial = serial;
-    device.identifier = deviceIdentifier(id);
-    setLinkState(Connected);
-    return std::nullopt;
-}
-
-// Probes the programmer just found until it tells its identity.
-bool probeIdentity()
-{
-    linkExchange();  // whatever was waiting in the device is stale
-    setLinkState(Probing);
-    for (int pass = 0; pass < kProbePasses && linkIsOpen(); ++pass) {
-        if (probeReceive())
-            return true;
-        probeSend();
-        platformSleepMilliseconds(kPassPauseMs);
-    }
-    return false;
-}
-
-// What a search does with a device found in its bootloader.
-enum class OnBootloader {
-    Take,
-    Refuse,
-    WaitPast,  // let it go and keep looking for the application until the time is up
-};
-
-// Searches until a device answers or the time is up (none: no limit).
-std::variant<Device, Outcome> findDevice(std::optional<int> timeoutSeconds, OnBootloader onBootloader)
-{
-    const uint64_t start = platformMonotonicMilliseconds();
-    const auto timeUp = [&] {
-        return timeoutSeconds &&
-               platformMonotonicMilliseconds() - start >= static_cast<uint64_t>(*timeoutSeconds) * 1000u;
-    };
-    // What the last attempt met: a device that refused its open while it
-    // re-enumerated and then went away is reported as gone.
-    std::string lastProblem = msg(SearchingForDevice);
-    for (;;) {
-        linkClose();
-        setLinkState(Searching);
-        switch (linkDiscover()) {
-        case ProgrammerFound:
-            if (probeIdentity()) {
-                Device device;
-                if (const auto refused = identifyApplication(device))
-                    return *refused;
-                return device;
-            }
-            lastProblem = msg(SearchingForDevice);
-            break;
-        case BootloaderFound:
-            if (onBootloader == OnBootloader::Take) {
-                Device device;
-                device.inBootloader = true;
-                return device;
-            }
-            linkClose();
-            if (onBootloader == OnBootloader::Refuse)
-                return failed(msg(DeviceNotProgrammedProperly));
-            lastProblem = msg(DeviceNotProgrammedProperly);
-            break;
-        case DeviceNotPermitted: lastProblem = msg(DevicePermissionDenied); break;
-        case NothingFound: lastProblem = msg(SearchingForDevice); break;
-        }
-        if (timeUp())
-            return failed(lastProblem);
-        platformSleepMilliseconds(kSearchPauseMs);
-    }
 }
 
 uint32_t configurationCrc(const ConfigurationValues& values, const DeviceVariant& variant)
@@ -286,6 +177,27 @@ Outcome commandWrite(const Device& device)
     return {};
 }
 
+// The vehicle a car number names in the lists this device shows, or "" for none.
+std::string vehicleName(const Device& device, const std::string& carNumber)
+{
+    int number = 0;
+    const auto [end, error] = std::from_chars(carNumber.data(), carNumber.data() + carNumber.size(), number);
+    if (error != std::errc() || end != carNumber.data() + carNumber.size() || number <= 0)
+        return {};
+    const uint32_t version =
+        vehicleFilterVersion(static_cast<uint32_t>(device.identity.firmware_version_number),
+                             device.identity.all_vehicles_mode);
+    const VehicleChoice choice = findVehicle(vehicleMakers(), version, 0, number);
+    const VehicleMaker* maker = vehicleMakerAt(vehicleMakers(), choice.maker);
+    if (!choice.found() || !maker)
+        return {};
+    std::string name = std::string(maker->name) + " " + modelListText(*choice.row, msg(Year));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+// As diff(1): the exit status says whether anything differs (runCli maps it).
 Outcome commandDiff(const Device& device)
 {
     auto edited = deviceWithFile(device, run().options.argument);
@@ -300,11 +212,27 @@ Outcome commandDiff(const Device& device)
     const CfgValues onDevice = cfgValuesOf(deviceValues, variant);
     const CfgValues inFile = cfgValuesOf(std::get<ConfigurationEdit>(edited).values, variant);
     const CfgValues byDefault = cfgValuesOf(defaults, variant);
+    std::vector<DiffRow> rows;
     for (const CfgKeyEntry& entry : kCfgKeyTable) {
         const size_t i = cfgKeyIndex(entry.id);
-        if (run().options.all || onDevice[i] != inFile[i])
-            std::cout << entry.key << "\t" << cfgKeyLabel(entry) << "\t" << onDevice[i] << "\t" << inFile[i]
-                      << "\t" << byDefault[i] << "\n";
+        const bool differs = onDevice[i] != inFile[i];
+        run().differs = run().differs || differs;
+        if (!run().options.all && !differs)
+            continue;
+        DiffRow row{std::string(entry.key), cfgKeyLabel(entry), onDevice[i], inFile[i], byDefault[i], {}, {}, {}};
+        if (entry.id == CfgKey::CarNumber) {
+            row.deviceName = vehicleName(device, row.device);
+            row.fileName = vehicleName(device, row.file);
+            row.defaultName = vehicleName(device, row.byDefault);
+        }
+        rows.push_back(row);
+    }
+    if (run().options.json) {
+        std::cout << diffJson(rows, run().differs);
+    } else {
+        std::cout << diffHeader();
+        for (const DiffRow& row : rows)
+            std::cout << diffLine(row);
     }
     return {};
 }
@@ -358,13 +286,25 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
     // Only the restarted application shows the new firmware runs; it names
     // the firmware now on the device. The bootloader may still be on the bus
     // for a moment after the restart, so it is waited past, not taken as the answer.
-    auto after = findDevice(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
+    auto after = findDeviceAgain(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
     if (const Outcome* problem = std::get_if<Outcome>(&after))
         return failed(problem->message +
                       formatText(" (flashed, but not back as a supported application within %d s)",
                                  kAfterFlashTimeoutSeconds));
     run().firmwareAfter = std::get<Device>(after).identifier;
     std::cout << msg(result.message) << "\n";
+    return {};
+}
+
+Outcome commandList()
+{
+    const std::vector<UnitSummary> units = surveyUnits();
+    if (run().options.json) {
+        std::cout << unitListJson(units);
+    } else {
+        for (const UnitSummary& unit : units)
+            std::cout << unitLine(unit);
+    }
     return {};
 }
 
@@ -383,6 +323,7 @@ const char* operationName(CliCommand command)
     case CliCommand::Diff: return "diff";
     case CliCommand::Flash: return "flash";
     case CliCommand::Wait: return "wait";
+    case CliCommand::List: return "list";
     case CliCommand::Monitor: return "monitor";
     case CliCommand::Send: return "send";
     case CliCommand::Radio: return "radio";
@@ -394,9 +335,14 @@ const char* operationName(CliCommand command)
     return "";
 }
 
-// One line appended; the header first when the file is new or empty.
+// One line appended; the header first when the file is new or empty. Runs
+// for several units may share one log: each appends under the file's lock,
+// so that only the first writes the header and no two lines interleave.
 bool appendStationLog(const std::string& path, const Outcome& outcome)
 {
+    const FileLock lock = platformLockFile(path, true);
+    if (!lock.held())
+        return false;
     const StdioFile file = platformOpenStdioFile(path, "ab");
     if (!file)
         return false;
@@ -411,7 +357,7 @@ bool appendStationLog(const std::string& path, const Outcome& outcome)
     }
     record.firmwareAfter = run().options.command == CliCommand::Flash ? run().firmwareAfter : record.firmwareBefore;
     record.crc = run().crc;
-    record.result = outcome.status == kExitOk ? std::string("ok") : outcome.message;
+    record.result = outcome.status != kExitOk ? outcome.message : run().differs ? std::string("differs") : std::string("ok");
     text += stationLogLine(record);
     return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
 }
@@ -442,12 +388,14 @@ Outcome runCommand()
         if (auto problem = loadImage(image))
             return *problem;
     }
+    if (options.command == CliCommand::List)
+        return commandList();
     BleImage bleImage;
     if (options.command == CliCommand::BleFlash) {
         if (const CliResult loaded = loadBleImageFile(options, bleImage); loaded.status != kExitOk)
             return outcomeOf(loaded);
     }
-    auto found = findDevice(timeout, onBootloader);
+    auto found = findChosenDevice(options.device, timeout, onBootloader);
     if (auto* problem = std::get_if<Outcome>(&found))
         return *problem;
     run().device = std::get<Device>(found);
@@ -468,8 +416,19 @@ Outcome runCommand()
     case CliCommand::BleRemove:
     case CliCommand::BleName: return outcomeOf(runBleCommand(options));
     case CliCommand::BleFlash: return outcomeOf(runBleFlash(bleImage));
+    case CliCommand::List: break;  // answered above, with no device chosen
     }
     return {};
+}
+
+// diff's exit status is diff(1)'s: 0 nothing differs, 1 something does, 2
+// trouble (a usage error, or the device or the file failing), so that a
+// station never takes a unit it could not read for one that differs.
+int diffStatus(const Outcome& outcome)
+{
+    if (outcome.status != kExitOk)
+        return kExitUsage;
+    return run().differs ? kExitFailure : kExitOk;
 }
 
 }  // namespace
@@ -480,6 +439,10 @@ int runCli(int argc, const char* const* argv)
     if (!parsed.options) {
         std::cerr << "kvprog-cli: " << parsed.error << "\n" << cliUsage();
         return kExitUsage;
+    }
+    if (parsed.options->help) {
+        std::cout << cliHelp();
+        return kExitOk;
     }
     if (parsed.options->version) {
         std::cout << "kvprog-cli " << kVersionMajor << "." << kVersionMinor << "." << kVersionPatch << "\n";
@@ -492,13 +455,15 @@ int runCli(int argc, const char* const* argv)
         std::cerr << "hid_init\n";
         return kExitFailure;
     }
-    const Outcome outcome = runCommand();
-    linkClose();
+    Outcome outcome = runCommand();
+    releaseDevice();
     if (outcome.status != kExitOk)
         std::cerr << outcome.message << "\n";
     if (run().options.stationLog && !appendStationLog(*run().options.stationLog, outcome)) {
         std::cerr << msg(CannotOpenFile) << ": " << *run().options.stationLog << "\n";
-        return kExitFailure;
+        return run().options.command == CliCommand::Diff ? kExitUsage : kExitFailure;
     }
+    if (run().options.command == CliCommand::Diff)
+        return diffStatus(outcome);
     return outcome.status;
 }

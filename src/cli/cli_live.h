@@ -5,7 +5,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_result.h"
-#include "radio/ble_firmware.h"
+#include "core/radio/ble_firmware.h"
 
 // The monitors' values, one line per pass until --count lines or Ctrl+C.
 CliResult runMonitor(const CliOptions& options);

@@ -1,7 +1,7 @@
 #include "cli/cli_live_report.h"
 
 #include "cli/cli_report.h"
-#include "i18n/utf8_text.h"
+#include "core/i18n/utf8_text.h"
 
 namespace {
 

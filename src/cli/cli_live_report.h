@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "cli/cli_arguments.h"
-#include "monitors/alarm_memory.h"
-#include "monitors/diagnostics_poller.h"
-#include "monitors/signal_table.h"
-#include "radio/ble_devices.h"
-#include "radio/radio_module.h"
+#include "core/monitors/alarm_memory.h"
+#include "core/monitors/diagnostics_poller.h"
+#include "core/monitors/signal_table.h"
+#include "core/radio/ble_devices.h"
+#include "core/radio/radio_module.h"
 
 using SignalBits = std::array<uint8_t, kSignalStatusBytes>;
 

@@ -7,10 +7,10 @@
 
 #include "cli/cli_live.h"
 #include "cli/cli_live_report.h"
-#include "link/link.h"
-#include "monitors/alarm_memory_poller.h"
-#include "monitors/diagnostics_poller.h"
-#include "monitors/signal_poller.h"
+#include "device/link/link.h"
+#include "device/monitors/alarm_memory_poller.h"
+#include "core/monitors/diagnostics_poller.h"
+#include "device/monitors/signal_poller.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 

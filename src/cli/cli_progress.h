@@ -1,7 +1,7 @@
 // The progress line a long command shows on standard error, when that is a terminal.
 #pragma once
 
-#include "link/operation_progress.h"
+#include "core/link/operation_progress.h"
 
 // A listener that rewrites one line with the step's text, or none when
 // standard error is not a terminal.

@@ -10,14 +10,14 @@
 #include "cli/cli_live.h"
 #include "cli/cli_live_report.h"
 #include "cli/cli_progress.h"
-#include "i18n/messages.h"
-#include "link/link.h"
+#include "core/i18n/messages.h"
+#include "device/link/link.h"
 #include "platform/interrupt.h"
-#include "radio/ble_module.h"
-#include "radio/ble_update.h"
-#include "radio/detection.h"
-#include "radio/radio_hand_back.h"
-#include "radio/radio_state.h"
+#include "device/radio/ble_module.h"
+#include "device/radio/ble_update.h"
+#include "device/radio/detection.h"
+#include "device/radio/radio_hand_back.h"
+#include "device/radio/radio_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "i18n/messages.h"
-#include "link/identity.h"
+#include "core/i18n/messages.h"
+#include "core/link/identity.h"
 
 namespace {
 
@@ -160,4 +160,81 @@ std::string stationLogLine(const StationRecord& r)
     return csvField(isoLocalTime(r.time)) + "," + (r.serial ? std::to_string(*r.serial) : std::string()) + "," +
            csvField(r.operation) + "," + csvField(r.firmwareBefore) + "," + csvField(r.firmwareAfter) + "," +
            (r.crc ? hex8(*r.crc) : std::string()) + "," + csvField(r.result) + "\r\n";
+}
+
+std::string unitLine(const UnitSummary& unit)
+{
+    std::string line = unit.path + "\t" + unit.state;
+    if (unit.model)
+        line += "\t" + std::to_string(*unit.model) + "\t" + unit.identifier + "\t" +
+                (unit.serial ? std::to_string(*unit.serial) : std::string("-"));
+    return line + "\n";
+}
+
+std::string unitListJson(const std::vector<UnitSummary>& units)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < units.size(); ++i) {
+        const UnitSummary& unit = units[i];
+        text += std::string(i == 0 ? "\n" : ",\n") + "{\"path\": " + jsonString(unit.path) +
+                ", \"state\": " + jsonString(unit.state);
+        if (unit.model)
+            text += ", \"model\": " + std::to_string(*unit.model) + ", \"identifier\": " +
+                    jsonString(unit.identifier) +
+                    ", \"serial\": " + (unit.serial ? std::to_string(*unit.serial) : std::string("null"));
+        text += "}";
+    }
+    return text + "\n]\n";
+}
+
+std::string unitLockName(std::string_view path)
+{
+    // Readable where it can be, and told apart by the CRC where the readable
+    // part is cut or two paths differ only in replaced characters.
+    constexpr size_t kReadablePart = 64;
+    std::string readable;
+    for (const char c : path.substr(path.size() > kReadablePart ? path.size() - kReadablePart : 0)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        readable += plain ? c : '_';
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(path.data());
+    return "unit-" + readable + "-" + hex8(crc32Of(std::span<const uint8_t>(bytes, path.size()))) + ".lock";
+}
+
+std::string diffHeader()
+{
+    return "key\tfield\tdevice\tfile\tdefault\n";
+}
+
+namespace {
+
+std::string named(const std::string& value, const std::string& name)
+{
+    return name.empty() ? value : value + " (" + name + ")";
+}
+
+std::string jsonName(const char* field, const std::string& name)
+{
+    return name.empty() ? std::string() : std::string(", \"") + field + "\": " + jsonString(name);
+}
+
+}  // namespace
+
+std::string diffLine(const DiffRow& row)
+{
+    return row.key + "\t" + row.label + "\t" + named(row.device, row.deviceName) + "\t" +
+           named(row.file, row.fileName) + "\t" + named(row.byDefault, row.defaultName) + "\n";
+}
+
+std::string diffJson(const std::vector<DiffRow>& rows, bool differs)
+{
+    std::string text = std::string("{\"differs\": ") + (differs ? "true" : "false") + ", \"fields\": [";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DiffRow& row = rows[i];
+        text += std::string(i == 0 ? "\n" : ",\n") + "{\"key\": " + jsonString(row.key) +
+                ", \"field\": " + jsonString(row.label) + ", \"device\": " + jsonString(row.device) +
+                ", \"file\": " + jsonString(row.file) + ", \"default\": " + jsonString(row.byDefault) + jsonName("device_name", row.deviceName) +
+                jsonName("file_name", row.fileName) + jsonName("default_name", row.defaultName) + "}";
+    }
+    return text + "\n]}\n";
 }

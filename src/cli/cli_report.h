@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "config/cfg_file.h"
+#include "core/config/cfg_file.h"
 #include "platform/clock.h"
 
 struct IdentitySummary {
@@ -56,3 +57,42 @@ std::string csvField(std::string_view text);
 // With CR LF at the end.
 std::string stationLogHeader();
 std::string stationLogLine(const StationRecord& record);
+
+// One connected unit in list: its path, "application", "unsupported",
+// "bootloader", "busy" (another kvprog-cli holds it), "no-access" or
+// "silent"; the identity for an application (and an unsupported one).
+struct UnitSummary {
+    std::string path;
+    std::string state;
+    std::optional<int> model;
+    std::string identifier;
+    std::optional<int32_t> serial;
+};
+// "PATH<TAB>STATE", then model, identifier and serial ("-" for none) when known; LF at the end.
+std::string unitLine(const UnitSummary& unit);
+// A JSON array, one unit's object per line.
+std::string unitListJson(const std::vector<UnitSummary>& units);
+
+// Who holds the unit at this path: a lock file name of at most 100 bytes, the
+// same for the same path and different for different ones.
+std::string unitLockName(std::string_view path);
+
+// One differing field in diff. The car number's rows carry the vehicle's
+// name beside the number.
+struct DiffRow {
+    std::string key;
+    std::string label;
+    std::string device;
+    std::string file;
+    std::string byDefault;
+    // The vehicles the three car numbers name, empty when none (other rows: empty).
+    std::string deviceName;
+    std::string fileName;
+    std::string defaultName;
+};
+// The header line of diff's tab-separated rows.
+std::string diffHeader();
+// The values tab-separated, a vehicle's name in brackets after its number.
+std::string diffLine(const DiffRow& row);
+// A JSON object: "differs" and the rows' array, one row per line.
+std::string diffJson(const std::vector<DiffRow>& rows, bool differs);

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_live.h"
-#include "console/console_send.h"
+#include "device/console/console_send.h"
 
 CliResult runSend(const CliOptions& options)
 {

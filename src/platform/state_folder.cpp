@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/environment.h"
 #include "platform/files.h"
 
@@ -13,6 +15,15 @@ std::string platformStateFolder()
         return std::string(state) + "/kvprog";
     const std::optional<std::string> home = platformHomeFolder();
     return (home ? *home : std::string(".")) + "/.local/state/kvprog";
+}
+
+std::string platformRuntimeFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        return std::string(runtime) + "/kvprog";
+    const char* temp = std::getenv("TMPDIR");
+    const std::string base = temp && temp[0] == '/' ? temp : "/tmp";
+    return base + "/kvprog-" + std::to_string(::getuid());
 }
 
 std::string platformJoinPath(const std::string& folder, const std::string& name)

@@ -10,6 +10,12 @@
 // none of these is set. Not created here.
 std::string platformStateFolder();
 
+// Where the program keeps what lives only while it runs (the locks that keep
+// several command-line runs at one station apart): $XDG_RUNTIME_DIR/kvprog (an
+// absolute value only), else kvprog-<user id> in $TMPDIR or /tmp; on Windows
+// %TEMP%\kvprog. Not created here.
+std::string platformRuntimeFolder();
+
 // folder and name joined with the system's separator.
 std::string platformJoinPath(const std::string& folder, const std::string& name);
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "config/marks.h"
-#include "config/page_widgets.h"
-#include "config/record.h"
-#include "i18n/language.h"
+#include "core/config/marks.h"
+#include "gui/config/page_widgets.h"
+#include "core/config/record.h"
+#include "core/i18n/language.h"
 #include "support/main_window_fixture.h"
-#include "ui/dialogs.h"
-#include "vehicles/vehicle_section.h"
+#include "gui/ui/dialogs.h"
+#include "gui/vehicles/vehicle_section.h"
 
 // Switches the UI language in this process ("en", "pl", "de", "ru").
 inline void useLanguage(const char* code)

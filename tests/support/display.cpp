@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "ui/vanished_windows.h"
+#include "gui/ui/vanished_windows.h"
 
 namespace {
 bool display_available = false;

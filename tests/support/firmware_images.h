@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "firmware/image.h"
+#include "core/firmware/image.h"
 
 // A payload of `length` bytes that differ from block to block and include
 // zeros and 0xFF, so a misplaced or dropped byte shows.

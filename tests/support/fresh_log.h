@@ -2,7 +2,7 @@
 // test before left open: clearing alone keeps an open device line open.
 #pragma once
 
-#include "console/log.h"
+#include "core/console/log.h"
 
 inline void startFreshLog()
 {

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_loop.h"
-#include "app/main_window.h"
-#include "app/session.h"
-#include "link/link.h"
-#include "link/link_state.h"
+#include "gui/app/main_loop.h"
+#include "gui/app/main_window.h"
+#include "gui/app/session.h"
+#include "device/link/link.h"
+#include "core/link/link_state.h"
 #include "sim/sim_control.h"
 #include "support/fresh_log.h"
 #include "support/display.h"
 #include "support/ui_helpers.h"
-#include "ui/shared.h"
+#include "gui/ui/shared.h"
 
 class MainWindowTest : public testing::Test {
 protected:

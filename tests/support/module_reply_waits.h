@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/commands.h"
+#include "core/link/commands.h"
 #include "sim/sim_control.h"
 
 // For every module read asked since the traffic was cleared: the time from

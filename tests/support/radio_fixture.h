@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "radio/detection.h"
-#include "radio/radio_state.h"
-#include "radio/rf_monitor.h"
+#include "device/radio/detection.h"
+#include "device/radio/radio_state.h"
+#include "gui/radio/rf_monitor.h"
 #include "support/main_window_fixture.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 #include "support/sim_commands.h"
 
 inline const SimRomId kFittedModule = simRomId(0xA0, 0x00000B5E3C91);

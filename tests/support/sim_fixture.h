@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/link.h"
+#include "device/link/link.h"
 #include "sim/sim_control.h"
 
 class SimDeviceTest : public testing::Test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "app/main_loop.h"
+#include "gui/app/main_loop.h"
 #include "platform/clock.h"
-#include "ui/dialogs.h"
-#include "ui/shared.h"
+#include "gui/ui/dialogs.h"
+#include "gui/ui/shared.h"
 
 bool runPassesUntil(const std::function<bool()>& done, int maxPasses)
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
+#include "core/link/commands.h"
 #include "platform/clock.h"
-#include "radio/ble_module.h"
+#include "device/radio/ble_module.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"

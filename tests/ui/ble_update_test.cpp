@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "i18n/messages.h"
-#include "link/commands.h"
-#include "radio/ble_update.h"
-#include "radio/ble_update_window.h"
-#include "radio/radio_state.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
+#include "device/radio/ble_update.h"
+#include "gui/radio/ble_update_window.h"
+#include "device/radio/radio_state.h"
 #include "sim/sim_ble_bootloader.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/sim_fixture.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 #include "support/sim_commands.h"
 
 namespace {

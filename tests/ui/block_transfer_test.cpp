@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "config/block_transfer.h"
-#include "config/blocks.h"
-#include "link/link.h"
+#include "device/config/block_transfer.h"
+#include "core/config/blocks.h"
+#include "device/link/link.h"
 #include "sim/sim_control.h"
 #include "support/sim_fixture.h"
 

@@ -5,13 +5,13 @@
 #include <ostream>
 #include <string>
 
-#include "config/cfg_pages.h"
-#include "config/checks.h"
-#include "config/transfer.h"
-#include "settings/settings.h"
+#include "gui/config/cfg_pages.h"
+#include "core/config/checks.h"
+#include "gui/config/transfer.h"
+#include "core/settings/settings.h"
 #include "support/config_pages_fixture.h"
 #include "support/scratch_folder.h"
-#include "vehicles/vehicle_section.h"
+#include "gui/vehicles/vehicle_section.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
-#include "link/link.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
 #include "sim/sim_control.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"

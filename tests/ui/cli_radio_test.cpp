@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/link.h"
-#include "radio/ble_devices.h"
-#include "radio/radio_state.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
+#include "core/radio/ble_devices.h"
+#include "device/radio/radio_state.h"
 #include "sim/sim_ble_bootloader.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_control.h"

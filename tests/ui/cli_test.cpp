@@ -10,15 +10,15 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_report.h"
-#include "config/cfg_pages.h"
-#include "i18n/messages.h"
-#include "link/commands.h"
-#include "link/link.h"
+#include "gui/config/cfg_pages.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
 #include "sim/sim_bootloader.h"
 #include "support/config_pages_fixture.h"
 #include "support/firmware_images.h"
 #include "support/scratch_folder.h"
-#include "ui/format.h"
+#include "core/ui/format.h"
 
 namespace {
 
@@ -199,11 +199,12 @@ TEST_F(Cli, DiffShowsOnlyDifferingFieldsUnlessAll)
     simAddDevice();
     folder.write("other.cfg", "siren=0\r\nkvpin=48213\r\n");
     const CliRun diff = cli({"diff", folder.file("other.cfg")});
-    ASSERT_EQ(diff.status, 0) << diff.err;
-    EXPECT_EQ(diff.out, std::string("siren\t") + msg(SirenType) + "\t1\t0\t" +
+    ASSERT_EQ(diff.status, 1) << diff.err;  // something differs, as diff(1) says it
+    EXPECT_EQ(diff.out, diffHeader() + "siren\t" + msg(SirenType) + "\t1\t0\t" +
                             diff.out.substr(diff.out.rfind('\t') + 1));
     const CliRun all = cli({"--all", "diff", folder.file("other.cfg")});
-    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), static_cast<long>(kCfgKeyCount));
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), static_cast<long>(kCfgKeyCount) + 1);
     EXPECT_TRUE(simCommands().size() > 0);
     EXPECT_FALSE(anyConfigurationWrite());
 }

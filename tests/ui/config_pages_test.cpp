@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/notebook.h"
+#include "gui/config/notebook.h"
 #include "support/config_pages_fixture.h"
-#include "ui/builders.h"
+#include "gui/ui/builders.h"
 
 namespace {
 

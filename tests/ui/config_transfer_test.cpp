@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/block_transfer.h"
-#include "config/page_handlers.h"
+#include "device/config/block_transfer.h"
+#include "gui/config/page_handlers.h"
 #include "support/case_names.h"
 #include "support/config_pages_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration_transfer.h"
+#include "device/config/configuration_transfer.h"
 #include "support/case_names.h"
 #include "support/sim_fixture.h"
 

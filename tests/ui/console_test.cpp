@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console_history.h"
-#include "console/console_window.h"
-#include "console/log_view.h"
-#include "settings/settings.h"
+#include "core/console/console_history.h"
+#include "gui/console/console_window.h"
+#include "gui/console/log_view.h"
+#include "core/settings/settings.h"
 #include "sim/sim_radio_control.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

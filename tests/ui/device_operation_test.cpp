@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "config/page_widgets.h"
-#include "console/console_window.h"
-#include "console/log_view.h"
-#include "i18n/messages.h"
-#include "radio/module_window.h"
-#include "radio/rf_monitor.h"
+#include "gui/config/page_widgets.h"
+#include "gui/console/console_window.h"
+#include "gui/console/log_view.h"
+#include "core/i18n/messages.h"
+#include "gui/radio/module_window.h"
+#include "gui/radio/rf_monitor.h"
 #include "support/case_names.h"
 #include "support/main_window_fixture.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

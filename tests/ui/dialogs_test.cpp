@@ -4,8 +4,8 @@
 #include <string>
 
 #include "support/main_window_fixture.h"
-#include "ui/builders.h"
-#include "ui/dialogs.h"
+#include "gui/ui/builders.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

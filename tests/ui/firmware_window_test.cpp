@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "firmware/autoflash.h"
-#include "firmware/flash_window.h"
-#include "i18n/messages.h"
-#include "link/commands.h"
+#include "gui/firmware/autoflash.h"
+#include "gui/firmware/flash_window.h"
+#include "core/i18n/messages.h"
+#include "core/link/commands.h"
 #include "platform/clock.h"
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 #include "sim/sim_bootloader.h"
 #include "support/case_names.h"
 #include "support/firmware_images.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

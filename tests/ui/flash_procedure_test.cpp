@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "firmware/bootloader_packet.h"
-#include "firmware/flash_procedure.h"
-#include "link/commands.h"
-#include "link/link.h"
+#include "core/firmware/bootloader_packet.h"
+#include "device/firmware/flash_procedure.h"
+#include "core/link/commands.h"
+#include "device/link/link.h"
 #include "platform/clock.h"
 #include "sim/sim_bootloader.h"
 #include "support/firmware_images.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/language_menu.h"
-#include "app/menus.h"
-#include "app/theme_menu.h"
-#include "i18n/language.h"
+#include "gui/app/language_menu.h"
+#include "gui/app/menus.h"
+#include "gui/app/theme_menu.h"
+#include "core/i18n/language.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
 

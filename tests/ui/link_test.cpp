@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/log.h"
-#include "link/link.h"
+#include "core/console/log.h"
+#include "device/link/link.h"
 #include "sim/sim_control.h"
 #include "support/sim_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "i18n/messages.h"
+#include "core/i18n/messages.h"
 #include "platform/clock.h"
-#include "radio/module_window.h"
+#include "gui/radio/module_window.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"

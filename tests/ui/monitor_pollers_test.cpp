@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "link/device_operation.h"
-#include "monitors/alarm_memory_poller.h"
-#include "monitors/diagnostics_poller.h"
-#include "monitors/signal_poller.h"
-#include "radio/rf_poller.h"
+#include "device/link/device_operation.h"
+#include "device/monitors/alarm_memory_poller.h"
+#include "core/monitors/diagnostics_poller.h"
+#include "device/monitors/signal_poller.h"
+#include "device/radio/rf_poller.h"
 #include "sim/sim_monitors.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"

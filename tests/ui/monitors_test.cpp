@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "monitors/alarm_memory_window.h"
-#include "monitors/diagnostics_window.h"
-#include "monitors/signal_monitor.h"
+#include "gui/monitors/alarm_memory_window.h"
+#include "gui/monitors/diagnostics_window.h"
+#include "gui/monitors/signal_monitor.h"
 #include "sim/sim_monitors.h"
 #include "support/case_names.h"
 #include "support/comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "support/ui_helpers.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "link/discovery.h"
+#include "device/link/discovery.h"
 #include "support/main_window_fixture.h"
-#include "ui/dialogs.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "support/case_names.h"
 #include "support/ui_helpers.h"
-#include "ui/progress_window.h"
+#include "gui/ui/progress_window.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <vector>
 
-#include "link/commands.h"
-#include "link/identity.h"
-#include "radio/detection.h"
-#include "radio/radio_state.h"
+#include "core/link/commands.h"
+#include "core/link/identity.h"
+#include "device/radio/detection.h"
+#include "device/radio/radio_state.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
 #include "support/sim_fixture.h"

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/session.h"
-#include "radio/radio_module.h"
+#include "gui/app/session.h"
+#include "core/radio/radio_module.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <ostream>
 
-#include "app/session.h"
-#include "radio/module_window.h"
+#include "gui/app/session.h"
+#include "gui/radio/module_window.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
 #include "support/ui_helpers.h"

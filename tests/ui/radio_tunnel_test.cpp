@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console_tunnel.h"
-#include "link/commands.h"
-#include "radio/ble_module.h"
-#include "radio/tunnel.h"
+#include "device/console/console_tunnel.h"
+#include "core/link/commands.h"
+#include "device/radio/ble_module.h"
+#include "device/radio/tunnel.h"
 #include "support/case_names.h"
 #include "support/module_reply_waits.h"
 #include "support/sim_fixture.h"

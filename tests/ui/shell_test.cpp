@@ -5,14 +5,14 @@
 #include <ostream>
 #include <string>
 
-#include "app/connect.h"
-#include "app/menus.h"
-#include "app/window_size.h"
-#include "link/discovery.h"
-#include "link/identity.h"
+#include "gui/app/connect.h"
+#include "gui/app/menus.h"
+#include "core/app/window_size.h"
+#include "device/link/discovery.h"
+#include "core/link/identity.h"
 #include "support/main_window_fixture.h"
-#include "ui/builders.h"
-#include "ui/dialogs.h"
+#include "gui/ui/builders.h"
+#include "gui/ui/dialogs.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/theme_menu.h"
-#include "app/themes.h"
+#include "gui/app/theme_menu.h"
+#include "core/app/themes.h"
 #include "support/scratch_folder.h"
 
 namespace {

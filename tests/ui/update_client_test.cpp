@@ -11,7 +11,7 @@
 #include "support/case_names.h"
 #include "support/http_test_server.h"
 #include "support/scratch_folder.h"
-#include "update/update_client.h"
+#include "device/update/update_client.h"
 
 namespace {
 

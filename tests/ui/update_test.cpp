@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
-#include "app/program.h"
-#include "settings/settings.h"
+#include "gui/app/menus.h"
+#include "gui/app/program.h"
+#include "core/settings/settings.h"
 #include "support/http_test_server.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
-#include "ui/dialogs.h"
-#include "update/update_client.h"
-#include "update/update_window.h"
+#include "gui/ui/dialogs.h"
+#include "device/update/update_client.h"
+#include "gui/update/update_window.h"
 
 namespace {
 

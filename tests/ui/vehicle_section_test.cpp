@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/config_pages_fixture.h"
-#include "vehicles/vehicle_table.h"
+#include "core/vehicles/vehicle_table.h"
 
 namespace {
 

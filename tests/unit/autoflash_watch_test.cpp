@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "firmware/autoflash_watch.h"
+#include "core/firmware/autoflash_watch.h"
 
 namespace {
 

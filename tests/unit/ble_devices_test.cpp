@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "radio/ble_devices.h"
-#include "radio/tunnel_line.h"
+#include "core/radio/ble_devices.h"
+#include "core/radio/tunnel_line.h"
 #include "support/case_names.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/ble_firmware.h"
+#include "core/radio/ble_firmware.h"
 
 namespace {
 

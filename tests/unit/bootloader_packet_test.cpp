@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "firmware/bootloader_packet.h"
+#include "core/firmware/bootloader_packet.h"
 
 namespace {
 

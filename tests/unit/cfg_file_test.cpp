@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/cfg_file.h"
+#include "core/config/cfg_file.h"
 #include "support/case_names.h"
 #include "support/scratch_folder.h"
 

@@ -8,8 +8,8 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_live_report.h"
-#include "link/frame.h"
-#include "radio/tunnel_line.h"
+#include "core/link/frame.h"
+#include "core/radio/tunnel_line.h"
 #include "support/case_names.h"
 #include "support/json_reader.h"
 

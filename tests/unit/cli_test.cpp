@@ -7,7 +7,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
-#include "config/cfg_values.h"
+#include "core/config/cfg_values.h"
 
 namespace {
 
@@ -44,6 +44,22 @@ TEST(CliArguments, CommandsOptionsAndTheirErrors)
         {{"--version"}, true},
         {{"--version", "identify"}, false},
         {{"identify", "--version"}, false},
+        {{"list"}, true},
+        {{"--json", "list"}, true},
+        {{"list", "extra"}, false},
+        {{"--device", "/dev/hidraw3", "identify"}, true},
+        {{"--device", "serial:1234", "flash", "fw.bin"}, true},
+        {{"--device", "serial:0", "identify"}, true},
+        {{"--device", "serial:2147483647", "identify"}, true},
+        {{"--device", "serial:2147483648", "identify"}, false},
+        {{"--device", "serial:-1", "identify"}, false},
+        {{"--device", "serial:", "identify"}, false},
+        {{"--device", "serial:12x", "identify"}, false},
+        {{"--device", "", "identify"}, false},
+        {{"identify", "--device"}, false},
+        {{"--help"}, true},
+        {{"identify", "--help"}, true},
+        {{"--help", "--frobnicate"}, true},
     };
     for (const Row& row : rows) {
         std::string trace;
@@ -68,6 +84,32 @@ TEST(CliArguments, ValuesAreTakenWhereverTheOptionsStand)
 
     const std::string tooLong(kCliMaxArgumentBytes + 1, 'a');
     EXPECT_FALSE(parse({"read", tooLong.c_str()}).options);
+}
+
+TEST(CliArguments, DeviceIsAPathOrASerialNumber)
+{
+    const CliParse path = parse({"--device", "/dev/hidraw3", "identify"});
+    ASSERT_TRUE(path.options) << path.error;
+    EXPECT_EQ(path.options->device, CliDeviceChoice(CliDevicePath{"/dev/hidraw3"}));
+    const CliParse serial = parse({"read", "a.cfg", "--device", "serial:1234"});
+    ASSERT_TRUE(serial.options) << serial.error;
+    EXPECT_EQ(serial.options->device, CliDeviceChoice(CliDeviceSerial{1234}));
+    EXPECT_EQ(parse({"identify"}).options->device, CliDeviceChoice());
+    EXPECT_TRUE(parse({"--help"}).options->help);
+}
+
+// Lock names: one per path, never a path separator, bounded for any path.
+TEST(CliReport, UnitLockNamesTellPathsApart)
+{
+    const std::string longPath(kCliMaxArgumentBytes, '/');
+    for (const std::string& path : {std::string("/dev/hidraw3"), std::string("sim:1"), longPath}) {
+        const std::string name = unitLockName(path);
+        EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << name;
+        EXPECT_LE(name.size(), 100u) << name;
+        EXPECT_EQ(name, unitLockName(path));
+    }
+    EXPECT_NE(unitLockName("/dev/hidraw1"), unitLockName("_dev_hidraw1"));
+    EXPECT_NE(unitLockName("sim:1"), unitLockName("sim:2"));
 }
 
 TEST(CliArguments, VersionAloneRunsNoCommand)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/blocks.h"
+#include "core/config/blocks.h"
 
 namespace {
 

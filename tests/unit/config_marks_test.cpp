@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "config/marks.h"
+#include "core/config/marks.h"
 
 TEST(ConfigMarks, IntegerValueOfText)
 {

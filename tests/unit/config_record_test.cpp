@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "config/record.h"
+#include "core/config/record.h"
 
 namespace {
 

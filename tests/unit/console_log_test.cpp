@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/log.h"
-#include "console/log_text.h"
+#include "core/console/log.h"
+#include "core/console/log_text.h"
 #include "support/case_names.h"
 #include "support/fresh_log.h"
 #include "support/scratch_folder.h"

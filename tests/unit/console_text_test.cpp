@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console_history.h"
-#include "console/console_text.h"
-#include "console/console_tunnel.h"
+#include "core/console/console_history.h"
+#include "core/console/console_text.h"
+#include "device/console/console_tunnel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "firmware/image.h"
+#include "core/firmware/image.h"
 #include "support/firmware_images.h"
 #include "support/scratch_folder.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "i18n/language.h"
-#include "i18n/messages.h"
+#include "core/i18n/language.h"
+#include "core/i18n/messages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language.h"
+#include "core/i18n/language.h"
 #include "platform/environment.h"
 #include "support/scratch_folder.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language.h"
-#include "monitors/alarm_memory.h"
-#include "monitors/diagnostics_values.h"
-#include "monitors/signal_table.h"
+#include "core/i18n/language.h"
+#include "core/monitors/alarm_memory.h"
+#include "core/monitors/diagnostics_values.h"
+#include "core/monitors/signal_table.h"
 #include "support/case_names.h"
 #include "support/comma_locale.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "link/operation_progress.h"
+#include "core/link/operation_progress.h"
 #include "support/case_names.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "radio/radio_module.h"
-#include "radio/rf_report.h"
+#include "core/radio/radio_module.h"
+#include "core/radio/rf_report.h"
 #include "support/case_names.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/tunnel_line.h"
+#include "core/radio/tunnel_line.h"
 
 namespace {
 

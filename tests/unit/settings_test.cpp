@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language.h"
-#include "settings/settings.h"
+#include "core/i18n/language.h"
+#include "core/settings/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {

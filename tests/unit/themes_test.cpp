@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/themes.h"
+#include "core/app/themes.h"
 #include "support/scratch_folder.h"
 
 namespace {

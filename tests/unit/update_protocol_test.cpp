@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "update/update_protocol.h"
+#include "core/update/update_protocol.h"
 
 namespace {
 

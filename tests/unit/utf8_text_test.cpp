@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "i18n/utf8_text.h"
+#include "core/i18n/utf8_text.h"
 #include "support/case_names.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "vehicles/vehicle_selection.h"
-#include "vehicles/vehicle_selection_state.h"
-#include "vehicles/vehicle_table.h"
+#include "core/vehicles/vehicle_selection.h"
+#include "core/vehicles/vehicle_selection_state.h"
+#include "core/vehicles/vehicle_table.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vehicles/vehicle_selection.h"
-#include "vehicles/vehicle_table.h"
+#include "core/vehicles/vehicle_selection.h"
+#include "core/vehicles/vehicle_table.h"
 
 namespace {
 

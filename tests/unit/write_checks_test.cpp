@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "config/checks.h"
-#include "i18n/messages.h"
+#include "core/config/checks.h"
+#include "core/i18n/messages.h"
 #include "support/case_names.h"
 
 namespace {

@@ -191,15 +191,17 @@ class Cases:
         path = self.file("changed-for-diff.cfg")
         self.changed_cfg(path)
         status, out, err = self.wine.sim("diff", self.wine.windows_path(path))
-        check(status == 0, f"exited {status}: {text(err)}")
+        check(status == 1, f"exited {status} (1: something differs): {text(err)}")
         rows = [line for line in text(out).splitlines() if line.strip()]
-        check(len(rows) == 1 and rows[0].startswith("phone2number\t") and "+4922154322" in rows[0],
-              f"printed {out!r}")
+        check(len(rows) == 2 and rows[0].startswith("key\t") and rows[1].startswith("phone2number\t") and
+              "+4922154322" in rows[1], f"printed {out!r}")
         same = self.file("same.cfg")
         with open(same, "wb") as f:
             f.write(self.reference_cfg())
         status, out, err = self.wine.sim("diff", self.wine.windows_path(same))
-        check(status == 0 and not out.strip(), f"the unchanged file: exited {status}, printed {out!r}")
+        rows = [line for line in text(out).splitlines() if line.strip()]
+        check(status == 0 and len(rows) == 1 and rows[0].startswith("key\t"),
+              f"the unchanged file: exited {status}, printed {out!r}")
 
     def flash_backs_up_under_the_profile(self):
         image = self.file("fw.bin")

@@ -26,6 +26,13 @@ std::string platformStateFolder()
     return "kvprog";
 }
 
+std::string platformRuntimeFolder()
+{
+    if (const auto temp = environmentFolder(L"TEMP")) return *temp + "\\kvprog";
+    if (const auto local = environmentFolder(L"LOCALAPPDATA")) return *local + "\\Temp\\kvprog";
+    return "kvprog";
+}
+
 std::string platformJoinPath(const std::string& folder, const std::string& name)
 {
     return folder + "\\" + name;

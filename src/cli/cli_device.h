@@ -1,0 +1,58 @@
+// The unit a kvprog-cli command works on: found, identified and held for the
+// run. A station may have several units on one hub and several kvprog-cli runs
+// side by side, one per unit: each run opens only its own unit and holds a
+// lock on it, so that no other run (a list, a search by serial number) sends
+// it a frame meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_report.h"
+#include "core/link/identity.h"
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct Device {
+    DeviceIdentity identity;
+    std::optional<int32_t> serial;
+    bool inBootloader = false;
+    std::string identifier;  // "KV512-0428", empty for a bootloader
+};
+
+struct Outcome {
+    int status = kExitOk;
+    std::string message;  // on standard error when it failed
+};
+
+Outcome failed(const std::string& message);
+
+// What a search does with a device found in its bootloader.
+enum class OnBootloader {
+    Take,
+    Refuse,
+    WaitPast,  // let it go and keep looking for the application until the time is up
+};
+
+// Finds the unit --device names (or, without it, the only one connected:
+// several connected are refused with exit 2 and the list), holds it and
+// leaves it open in the link. Searches until it answers or the time is up
+// (none: no limit).
+std::variant<Device, Outcome> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
+                                               OnBootloader onBootloader);
+
+// Searches again for the unit found before (after a flash restarted it).
+std::variant<Device, Outcome> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader);
+
+// Lets the unit go: the link closed, its lock released, discovery unpinned.
+void releaseDevice();
+
+// Every connected unit of ours, each opened, asked and let go in turn; a
+// unit another run holds is reported busy and not opened.
+std::vector<UnitSummary> surveyUnits();

@@ -1,0 +1,45 @@
+// The HID link to the device: the one open handle, the frame sender, the poll,
+// the receiver and the shared response buffer every part of the program reads.
+//
+// Reports: 9 bytes go out per write (report number 0, piece header, 7
+// characters); 8 bytes come in per read (piece header, 7 characters).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/link/frame.h"
+#include "device/link/hid_handle.h"
+
+constexpr int kReadTimeoutMs = 25;  // one input report
+constexpr unsigned kPollSettleMs = 10;  // the device needs this after a poll before it answers
+// A device that keeps sending reports without ever finishing a frame, or that
+// sends text messages without end, must not keep one receive going forever.
+constexpr int kMaxReportsPerReceive = 1024;
+
+// Takes ownership of a device opened by discovery (any previous one is closed).
+void linkOpen(HidHandle device);
+// Hands the open device over (to the bootloader transfer) and leaves the link empty.
+HidHandle linkTakeOver();
+bool linkIsOpen();
+// hid_close on the handle, and the link is empty.
+void linkClose();
+
+// Encodes and sends one frame. False when no device is open, when the data does
+// not fit a frame (more than kMaxFrameData bytes; nothing is sent), or when a
+// write failed (the link is then closed).
+bool linkSend(uint8_t code, const uint8_t* data, size_t length);
+// Sends the poll report and waits 10 ms. 0 = sent (or no device), -1 = the write
+// failed and the link was closed.
+int linkPoll();
+// Collects and decodes one frame into the response buffer. 1 = a frame, 0 = none.
+int linkReceive();
+// Poll then receive, or receive at once when a further frame is buffered.
+int linkExchange();
+
+// The last frame decoded.
+const Response& linkResponse();
+// Makes the response code read 0, so a pass without a frame does not see an old one.
+void linkForgetResponseCode();
+// Text of a further frame is buffered (the next exchange needs no poll).
+bool linkRxPending();

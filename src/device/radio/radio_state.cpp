@@ -1,0 +1,70 @@
+#include "device/radio/radio_state.h"
+
+#include "core/link/commands.h"
+#include "device/link/link.h"
+
+namespace {
+
+constexpr uint8_t kSuspendRadio = 0x00;
+constexpr uint8_t kResumeRadio = 0x01;
+
+struct RadioState {
+    OnewireId onewire_id{};
+    bool busy = false;
+    bool suspended = false;
+};
+
+RadioState& radio()
+{
+    static RadioState state;
+    return state;
+}
+
+void sendServiceMode(uint8_t mode)
+{
+    linkSend(command::RadioServiceMode, &mode, 1);
+}
+
+}  // namespace
+
+void suspendRadio()
+{
+    radio().suspended = true;
+    sendServiceMode(kSuspendRadio);
+}
+
+void resumeRadio()
+{
+    radio().suspended = false;
+    sendServiceMode(kResumeRadio);
+}
+
+void noteRadioResumed()
+{
+    radio().suspended = false;
+}
+
+bool radioSuspended()
+{
+    return radio().suspended;
+}
+
+bool radioBusy()
+{
+    return radio().busy;
+}
+
+void setRadioBusy(bool busy)
+{
+    radio().busy = busy;
+}
+
+const OnewireId& onewireId()
+{
+    return radio().onewire_id;
+}
+
+void setOnewireId(const OnewireId& id)
+{
+    radio().onewire_id = id;
+}

@@ -1,0 +1,175 @@
+#include <gtk/gtk.h>
+
+#include "gui/config/page_handlers.h"
+#include "gui/config/page_rows.h"
+#include "gui/config/page_widgets.h"
+#include "gui/config/pages.h"
+#include "core/config/record.h"
+#include "core/i18n/messages.h"
+#include "gui/ui/builders.h"
+
+namespace {
+
+constexpr int kPhoneLabelWidth = 350;
+constexpr int kPhoneFlagsWidth = 150;
+constexpr int kThresholdListWidth = 400;
+constexpr int kThresholdEntryWidth = 40;
+// The language list starts at Polish, and so does its reference.
+constexpr int kInitialSmsLanguage = 1;
+// The voice call reference starts at 1 while button "1" (value 0) is active.
+constexpr int kInitialVoiceAttemptsReference = 1;
+
+constexpr int kPhoneNumberLabels[kPhoneEntryCount] = {FirstMobileNumber, SecondMobileNumber, ThirdMobileNumber};
+
+void resetReferences()
+{
+    ConfigurationRecord& record = configurationRecord();
+    for (FieldId field : {FieldId::Kvpin, FieldId::PhoneCount, FieldId::IgnitionStateSms, FieldId::SystemStateSms,
+                          FieldId::DoorStateSms, FieldId::PowerSupplyStatus, FieldId::SmsForwarding,
+                          FieldId::ThresholdOption})
+        record.setReference(field, 0);
+    record.setReference(FieldId::VoiceCallAttempts, kInitialVoiceAttemptsReference);
+    record.setReference(FieldId::SmsLanguage, kInitialSmsLanguage);
+    for (size_t phone = 0; phone < kPhoneEntryCount; ++phone) {
+        for (PhoneFlag flag : {PhoneFlag::Tel, PhoneFlag::Sms, PhoneFlag::Ap})
+            record.setPhoneFlag(phone, flag, 0);
+        record.setPhoneNumber(phone, "");
+    }
+}
+
+// A row of radio buttons, one group, each with `handler` on "clicked".
+template <size_t N>
+void addRadioButtons(GtkWidget* row, const char* const (&labels)[N], std::array<GtkWidget*, N>& buttons,
+                     GCallback handler)
+{
+    GtkWidget* first = nullptr;
+    for (size_t i = 0; i < N; ++i) {
+        buttons[i] = newRadioButton(first, labels[i]);
+        if (!first)
+            first = buttons[i];
+        gtk_box_pack_start(GTK_BOX(row), buttons[i], FALSE, FALSE, 1);
+    }
+    for (GtkWidget* button : buttons)
+        g_signal_connect(button, "clicked", handler, nullptr);
+}
+
+void addPhoneEntry(GtkWidget* page, size_t phone)
+{
+    PhoneEntryWidgets& w = pageWidgets().phones[phone];
+    const gpointer data = GSIZE_TO_POINTER(phone);
+    const GCallback changed = G_CALLBACK(+[](GtkWidget*, gpointer data) { onPhoneEntryChanged(GPOINTER_TO_SIZE(data)); });
+
+    w.row = newRowBox();
+    w.label = newLabel(msg(kPhoneNumberLabels[phone]));
+    gtk_misc_set_alignment(GTK_MISC(w.label), 0.0f, 0.5f);
+    gtk_widget_set_size_request(w.label, kPhoneLabelWidth, kFieldHeight);
+    gtk_box_pack_start(GTK_BOX(w.row), w.label, FALSE, FALSE, 1);
+
+    GtkWidget* flags = gtk_hbox_new(FALSE, 1);
+    gtk_widget_set_size_request(flags, kPhoneFlagsWidth, kFieldHeight);
+    w.tel = newCheckButton("TEL");
+    w.sms = newCheckButton("SMS");
+    w.ap = newCheckButton("AP");
+    for (GtkWidget* box : {w.tel, w.sms, w.ap}) {
+        gtk_box_pack_start(GTK_BOX(flags), box, FALSE, FALSE, 0);
+        g_signal_connect(box, "toggled", changed, data);
+    }
+    gtk_widget_show(flags);
+    // No padding: the number entry then lines up with the entries of the numbered rows.
+    gtk_box_pack_start(GTK_BOX(w.row), flags, FALSE, FALSE, 0);
+
+    const EntryField entry = addEntryWithHandler(w.row, changed, data);
+    w.entry = entry.entry;
+    w.buffer = entry.buffer;
+
+    // The phone count decides when the row shows.
+    gtk_widget_set_no_show_all(w.row, TRUE);
+    gtk_box_pack_start(GTK_BOX(page), w.row, FALSE, FALSE, 0);
+}
+
+void addThresholdRow(GtkWidget* page)
+{
+    PageWidgets& w = pageWidgets();
+    w.threshold_row = newRowBox();
+    addFieldLabel(w.threshold_row, msg(BatteryVoltageDropThreshold));
+    GtkWidget* list = newOptionList({"12V", "24V", msg(Other)}, kThresholdListWidth);
+    gtk_box_pack_start(GTK_BOX(w.threshold_row), list, FALSE, FALSE, 1);
+    w.lists[fieldIndex(FieldId::ThresholdOption)] = list;
+    g_signal_connect(list, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onThresholdOptionChanged(); }),
+                     nullptr);
+
+    const EntryField entry = addEntryWithHandler(
+        w.threshold_row, G_CALLBACK(+[](GtkEditable*, gpointer) { onThresholdEntryChanged(); }), nullptr);
+    gtk_widget_set_size_request(entry.entry, kThresholdEntryWidth, kFieldHeight);
+    w.threshold_entry = entry.entry;
+    // Shown with "other" only, and the row with the low battery report only.
+    gtk_widget_set_no_show_all(w.threshold_entry, TRUE);
+    gtk_widget_hide(w.threshold_entry);
+    gtk_widget_set_no_show_all(w.threshold_row, TRUE);
+    gtk_widget_hide(w.threshold_row);
+    gtk_box_pack_start(GTK_BOX(page), w.threshold_row, FALSE, FALSE, 0);
+}
+
+void addSimPinRow(int& counter, GtkWidget* page)
+{
+    PageWidgets& w = pageWidgets();
+    w.sim_pin_row = addNumberedRow(counter, page, msg(SimCardPin));
+    // No handler: the SIM PIN is never marked.
+    w.sim_pin_entry = gtk_entry_new();
+    gtk_widget_set_size_request(w.sim_pin_entry, entryWidth(), kFieldHeight);
+    gtk_widget_show(w.sim_pin_entry);
+    gtk_box_pack_start(GTK_BOX(w.sim_pin_row), w.sim_pin_entry, FALSE, FALSE, 1);
+    gtk_widget_set_no_show_all(w.sim_pin_row, TRUE);
+    // Ctrl+I reveals it for the rest of the run, on every page built later too.
+    if (!configurationRecord().simPinRowRevealed())
+        gtk_widget_hide(w.sim_pin_row);
+}
+
+}  // namespace
+
+GtkWidget* buildGsmPage()
+{
+    resetReferences();
+    PageWidgets& w = pageWidgets();
+    GtkWidget* page = gtk_vbox_new(FALSE, 0);
+    int counter = 1;
+
+    GtkWidget* kvpinRow = addNumberedRow(counter, page, msg(KvpinFiveDigits));
+    w.kvpin_entry =
+        addEntryWithHandler(kvpinRow, G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr).entry;
+
+    static const char* const kCountLabels[kPhoneCountButtons] = {"0", "1", "2", "3"};
+    addRadioButtons(addNumberedRow(counter, page, msg(NumberOfMobilePhones)), kCountLabels, w.phone_count,
+                    G_CALLBACK(+[](GtkButton*, gpointer) { onPhoneCountChanged(); }));
+    for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
+        addPhoneEntry(page, phone);
+
+    static const char* const kAttemptLabels[kVoiceAttemptButtons] = {"1", "2", "3"};
+    addRadioButtons(addNumberedRow(counter, page, msg(VoiceCallAttempts)), kAttemptLabels, w.voice_attempts,
+                    G_CALLBACK(+[](GtkButton*, gpointer) { onVoiceAttemptsChanged(); }));
+
+    addPairRow(counter, page, msg(IgnitionStateInStatusSms), FieldId::IgnitionStateSms);
+    addPairRow(counter, page, msg(SystemStateInStatusSms), FieldId::SystemStateSms);
+    addPairRow(counter, page, msg(DoorTrunkBonnetStateInStatusSms), FieldId::DoorStateSms);
+
+    GtkWidget* powerSupply = addNumberedRow(counter, page, msg(PowerSupplyStatusInSms));
+    GtkWidget* powerList = newOptionList({msg(No), msg(DetectionOfPowerSupply), msg(DetectionOfPowerSupplyAndLowBattery)});
+    gtk_box_pack_start(GTK_BOX(powerSupply), powerList, FALSE, FALSE, 1);
+    w.lists[fieldIndex(FieldId::PowerSupplyStatus)] = powerList;
+    g_signal_connect(powerList, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onPowerSupplyChanged(); }),
+                     nullptr);
+    addThresholdRow(page);
+
+    addPairRow(counter, page, msg(SmsForwardingToFirstNumber), FieldId::SmsForwarding);
+    GtkWidget* language =
+        addListRow(counter, page, msg(LanguageLabel), FieldId::SmsLanguage,
+                   {msg(LanguageEnglish), msg(LanguagePolish), msg(LanguageRussian), msg(LanguageGerman),
+                    msg(LanguageGreek), msg(LanguageCzech), msg(LanguageFrench)});
+    setListIndex(language, kInitialSmsLanguage);
+    addSimPinRow(counter, page);
+
+    gtk_widget_show(page);
+    w.gsm_page = page;
+    onPhoneCountChanged();
+    return page;
+}

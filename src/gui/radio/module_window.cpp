@@ -1,0 +1,593 @@
+#include "gui/radio/module_window.h"
+
+#include <string>
+
+#include "gui/app/session.h"
+#include "core/i18n/messages.h"
+#include "core/i18n/utf8_text.h"
+#include "device/link/device_operation.h"
+#include "platform/clock.h"
+#include "device/radio/ble_module.h"
+#include "gui/radio/module_icons.h"
+#include "gui/radio/module_window_state.h"
+#include "device/radio/radio_state.h"
+#include "gui/ui/builders.h"
+#include "gui/ui/dialogs.h"
+#include "core/ui/format.h"
+#include "gui/ui/shared.h"
+
+namespace {
+
+constexpr int kLeftMargin = 15;
+constexpr int kRowGap = 5;
+constexpr int kButtonsWidth = 165;      // button icons and spacer together
+constexpr int kIconSize = 33;
+constexpr int kNameWidth = 207;
+constexpr int kBatteryWidth = 53;
+constexpr int kBatteryHeight = 25;
+constexpr int kSignalWidth = 58;
+constexpr int kEraseWidth = 50;
+constexpr int kHeaderHeight = 25;
+constexpr int kHeaderNameWidth = 240;
+constexpr int kHeaderBlankWidth = 190;
+constexpr int kHeaderRssiWidth = 50;
+constexpr int kStatusWidth = 900;
+constexpr int kStatusHeight = 50;
+constexpr int kCaptionWidth = 350;
+constexpr int kNameEntryWidth = 180;
+constexpr int kNameButtonWidth = 150;
+constexpr int kNameRowHeight = 20;
+constexpr int kStatusRows = 8;           // rows the status report has bits for
+constexpr unsigned kOpenPauseMs = 10;
+constexpr unsigned kListPauseMs = 20;
+const GdkColor kBlack{0, 0, 0, 0};
+const GdkColor kGreen{0, 0, 0xD000, 0};
+const GdkColor kRed{0, 0xFFFF, 0, 0};
+
+bool isOpen()
+{
+    return moduleWindow().widgets.window != nullptr;
+}
+
+ModuleRowWidgets& rowWidgets(int row)
+{
+    return moduleWindow().widgets.rows[row];
+}
+
+// A slot holds exactly one icon or placeholder; replacing destroys the old one.
+void fillSlot(GtkWidget* slot, GtkWidget* content)
+{
+    if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(slot)))
+        gtk_widget_destroy(old);
+    gtk_container_add(GTK_CONTAINER(slot), content);
+    gtk_widget_show(content);
+}
+
+GtkWidget* newSlot(GtkWidget* content)
+{
+    GtkWidget* slot = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
+    gtk_container_add(GTK_CONTAINER(slot), content);
+    return slot;
+}
+
+GtkWidget* sizedLabel(const char* text, int width, int height, PangoFontDescription* font = nullptr)
+{
+    GtkWidget* label = gtk_label_new(text);
+    gtk_widget_set_size_request(label, width, height);
+    if (font)
+        gtk_widget_modify_font(label, font);
+    return label;
+}
+
+void pack(GtkWidget* box, GtkWidget* widget)
+{
+    gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
+}
+
+// A style change redraws the button: made only when the colour changes.
+void setNameHighlight(int row, bool on)
+{
+    bool& shown = moduleWindow().highlighted[row];
+    GtkWidget* button = rowWidgets(row).name_button;
+    if (!button || shown == on)
+        return;
+    gtk_widget_modify_bg(button, GTK_STATE_INSENSITIVE, on ? &kGreen : nullptr);
+    shown = on;
+}
+
+void destroyButtonIcons(int row)
+{
+    for (GtkWidget*& slot : rowWidgets(row).buttons) {
+        if (slot)
+            gtk_widget_destroy(slot);
+        slot = nullptr;
+    }
+}
+
+// Pumps the pending events; false when the window went meanwhile.
+bool pumpAndCheck()
+{
+    pumpEvents();
+    return isOpen();
+}
+
+void moduleWindowTick();
+
+// The button slots and every other widget go with the toplevel.
+void forgetWidgets()
+{
+    ModuleWindowState& m = moduleWindow();
+    m.widgets = ModuleWindowWidgets();
+    m.registering = false;
+}
+
+constexpr SessionWindowRoutines kRoutines{
+    .which = SessionWindow::ModuleWindow,
+    .refresh = moduleWindowTick,
+    .close = closeModuleWindow,
+    // During its own exchanges closing is the user's cancel, which they look out for. During another
+    // operation the resume command would take that one's reply: the window stays, as the RF monitor's does.
+    .close_by_frame = [] {
+        if (moduleWindow().working)
+            closeModuleWindow();
+        else
+            runDeviceOperation(closeModuleWindow);
+    },
+    .forget = forgetWidgets,
+};
+
+void resetModule()
+{
+    busyBegin();
+    closeModuleWindow();
+    resetBleModule([] {
+        pumpEvents();
+        return true;
+    });
+    busyEnd();
+    requestRadioReopen();  // the main loop detects the module again and reopens the window
+}
+
+GtkWidget* buildRow(GtkWidget* column, int row)
+{
+    ModuleRowWidgets& w = rowWidgets(row);
+    GtkWidget* line = gtk_hbox_new(FALSE, 0);
+    w.icon_box = gtk_hbox_new(FALSE, 0);
+    pack(line, w.icon_box);
+    w.spacer = newIconPlaceholder(kButtonsWidth, kIconSize);
+    pack(line, w.spacer);
+
+    w.name_button = gtk_button_new_with_label("");
+    gtk_widget_set_size_request(w.name_button, kNameWidth, kIconSize);
+    gtk_widget_set_sensitive(w.name_button, FALSE);
+    gtk_widget_set_no_show_all(w.name_button, TRUE);
+    pack(line, w.name_button);
+    w.name_placeholder = newIconPlaceholder(kNameWidth, kIconSize);
+    pack(line, w.name_placeholder);
+
+    w.type_slot = newSlot(newIconPlaceholder(kIconSize, kIconSize));
+    pack(line, w.type_slot);
+    w.battery_slot = newSlot(newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+    pack(line, w.battery_slot);
+    w.signal_slot = newSlot(newIconPlaceholder(kSignalWidth, kIconSize));
+    pack(line, w.signal_slot);
+    w.signal_label = gtk_label_new("");
+    gtk_widget_modify_font(w.signal_label, sharedUi().font_large);
+    gtk_widget_set_size_request(w.signal_label, kHeaderRssiWidth, kIconSize);
+    pack(line, w.signal_label);
+
+    w.erase_button = gtk_button_new_with_label(msg(Erase));
+    gtk_widget_set_size_request(w.erase_button, kEraseWidth, kIconSize);
+    gtk_widget_set_no_show_all(w.erase_button, TRUE);
+    pack(line, w.erase_button);
+    w.erase_placeholder = newIconPlaceholder(kEraseWidth, kIconSize);
+    pack(line, w.erase_placeholder);
+
+    pack(column, line);
+    pack(column, newIconPlaceholder(-1, kRowGap));
+    return line;
+}
+
+void buildWindow()
+{
+    ModuleWindowWidgets& w = moduleWindow().widgets;
+    for (bool& on : moduleWindow().highlighted)
+        on = false;  // new name buttons have the default background
+    w.window = newSessionWindow(msg(BleRadioModule));
+
+    GtkWidget* margin = gtk_alignment_new(0.0f, 0.0f, 1.0f, 1.0f);
+    gtk_alignment_set_padding(GTK_ALIGNMENT(margin), 0, 0, kLeftMargin, 0);
+    gtk_container_add(GTK_CONTAINER(w.window), margin);
+    GtkWidget* column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(margin), column);
+
+    w.info_label = gtk_label_new("");
+    gtk_widget_modify_font(w.info_label, sharedUi().font_large);
+    pack(column, w.info_label);
+
+    GtkWidget* header = gtk_hbox_new(FALSE, 0);
+    PangoFontDescription* bold = sharedUi().font_bold;
+    pack(header, sizedLabel(msg(Buttons), kButtonsWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel(msg(RemoteName), kHeaderNameWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel("", kHeaderBlankWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel("RSSI", kHeaderRssiWidth, kHeaderHeight, bold));
+    pack(column, header);
+
+    for (int row = 0; row < kDeviceRows; ++row)
+        buildRow(column, row);
+
+    GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
+    w.erase_all_button = gtk_button_new_with_label(msg(EraseAll));
+    pack(buttons, w.erase_all_button);
+    w.register_button = gtk_button_new_with_label(msg(RegisterRemote));
+    gtk_widget_set_size_request(w.register_button, kWideButtonWidth, kWideButtonHeight);
+    pack(buttons, w.register_button);
+    w.reset_button = gtk_button_new_with_label(msg(ResetModule));
+    pack(buttons, w.reset_button);
+    pack(column, buttons);
+
+    w.status_label = sizedLabel("", kStatusWidth, kStatusHeight);
+    gtk_misc_set_alignment(GTK_MISC(w.status_label), 0.0f, 0.5f);
+    pack(column, w.status_label);
+    w.joker_label = gtk_label_new("");
+    gtk_widget_modify_font(w.joker_label, bold);
+    gtk_widget_modify_fg(w.joker_label, GTK_STATE_NORMAL, &kRed);
+    pack(column, w.joker_label);
+    pack(column, gtk_label_new(msg(WarningRemotesInactiveWhileOpen)));
+
+    // The name row appears once the module has told its name limit.
+    GtkWidget* nameRow = gtk_hbox_new(FALSE, 0);
+    w.name_caption = sizedLabel("", kCaptionWidth, kHeaderHeight);
+    w.name_entry = gtk_entry_new();
+    gtk_widget_set_size_request(w.name_entry, kNameEntryWidth, kNameRowHeight);
+    w.change_button = gtk_button_new_with_label(msg(Change));
+    gtk_widget_set_size_request(w.change_button, kNameButtonWidth, kNameRowHeight);
+    w.default_button = gtk_button_new_with_label(msg(DefaultLabel));
+    gtk_widget_set_size_request(w.default_button, kNameButtonWidth, kNameRowHeight);
+    for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button}) {
+        gtk_widget_set_no_show_all(widget, TRUE);
+        pack(nameRow, widget);
+    }
+    pack(column, nameRow);
+
+    // Connected once every widget exists: a handler may touch any of them.
+    for (int row = 0; row < kDeviceRows; ++row) {
+        g_signal_connect(w.rows[row].erase_button, "clicked",
+                         G_CALLBACK(+[](GtkButton*, gpointer data) { onEraseRowClicked(GPOINTER_TO_INT(data)); }),
+                         GINT_TO_POINTER(row));
+    }
+    g_signal_connect(w.erase_all_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onEraseAllClicked(); }),
+                     nullptr);
+    g_signal_connect(w.register_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onRegisterClicked(); }),
+                     nullptr);
+    g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
+                         if (!moduleWindow().working)
+                             runDeviceOperation(resetModule);
+                     }),
+                     nullptr);
+    g_signal_connect(w.change_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onChangeNameClicked(); }),
+                     nullptr);
+    g_signal_connect(w.default_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onDefaultNameClicked(); }),
+                     nullptr);
+    showSessionWindow(w.window, kRoutines);
+}
+
+void showNameRow(int limit)
+{
+    ModuleWindowWidgets& w = moduleWindow().widgets;
+    gtk_label_set_text(GTK_LABEL(w.name_caption), formatText(msg(BluetoothModuleNameMax), limit).c_str());
+    for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button})
+        gtk_widget_show(widget);
+}
+
+// The identity and the device list; false at the first module command that failed.
+bool fillWindow(const std::string& version)
+{
+    ModuleWork work;
+    setModuleStatus(msg(FetchingBleModuleConfiguration));
+    platformSleepMilliseconds(kOpenPauseMs);
+    if (!pumpAndCheck())
+        return false;
+    const std::optional<ModuleIdentity> identity = readModuleIdentity();
+    if (!identity)
+        return false;
+    const OnewireId& onewire = onewireId();
+    gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
+                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(identity->mac).c_str(),
+                                  validUtf8(identity->id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
+                           .c_str());
+    platformSleepMilliseconds(kOpenPauseMs);
+    if (!pumpAndCheck())
+        return false;
+    const std::optional<int> limit = readNameLimit();
+    if (!limit)
+        return false;
+    moduleWindow().name_limit = *limit;
+    showNameRow(*limit);
+    return refreshDeviceList();
+}
+
+// Shows a record that came in row `row` and draws its idle buttons.
+void fillRow(int row, const DeviceRecord& record)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.types[row] = record.type;
+    m.button_counts[row] = buttonCount(record.type);
+    ModuleRowWidgets& w = rowWidgets(row);
+    gtk_button_set_label(GTK_BUTTON(w.name_button), validUtf8(record.name).c_str());
+    // The name stays readable black although the button never takes a click;
+    // setting the label makes a new child, so it is coloured each time.
+    gtk_widget_modify_fg(gtk_bin_get_child(GTK_BIN(w.name_button)), GTK_STATE_INSENSITIVE, &kBlack);
+    gtk_widget_hide(w.name_placeholder);
+    gtk_widget_hide(w.erase_placeholder);
+    gtk_widget_show(w.name_button);
+    gtk_widget_show(w.erase_button);
+    fillSlot(w.type_slot, newIconImage(typeIconImage(typeIcon(record.type, record.variant))));
+    m.filled_rows |= 1u << row;
+    drawButtonIcons(row, 0, 0);
+}
+
+void applyStatusRows(unsigned bits)
+{
+    for (int row = 0; row < kStatusRows; ++row)
+        setNameHighlight(row, (bits >> row) & 1u);
+}
+
+void showActivity(const Activity& a)
+{
+    ModuleWindowState& m = moduleWindow();
+    const int rows = rowsToFill(m.device_count);
+    if (a.pressed != 0 && a.index < rows) {
+        ModuleRowWidgets& w = rowWidgets(a.index);
+        fillSlot(w.battery_slot, newIconImage(batteryIcon(batteryLevel(a.battery))));
+        setNameHighlight(a.index, true);
+        fillSlot(w.signal_slot, newIconImage(signalIcon(signalLevel(a.signal))));
+        gtk_label_set_text(GTK_LABEL(w.signal_label), std::to_string(a.signal).c_str());
+    }
+    for (int row = 0; row < rows && isOpen(); ++row)
+        drawButtonIcons(row, row == a.index ? a.pressed : 0, a.alternate);
+}
+
+void moduleWindowTick()
+{
+    ModuleWindowState& m = moduleWindow();
+    if (!isOpen() || m.working)
+        return;
+    const TickWork due = tickWork(++m.refresh_counter, m.registering, m.device_count);
+    ModuleWork work;
+    switch (due) {
+    case TickWork::Nothing:
+        return;
+    case TickWork::PollRegistration:
+        pollRegistrationStep();
+        return;
+    case TickWork::ReadStatus: {
+        const std::optional<unsigned> rows = readStatusRows();
+        if (!rows) {
+            closeModuleWindow();
+            return;
+        }
+        applyStatusRows(*rows);
+        return;
+    }
+    case TickWork::ReadActivity: {
+        const ActivityRead read = readActivity();
+        if (read.failed) {
+            closeModuleWindow();
+            return;
+        }
+        if (read.activity)  // a report the window cannot read shows nothing
+            showActivity(*read.activity);
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+ModuleWindowState& moduleWindow()
+{
+    static ModuleWindowState state;
+    return state;
+}
+
+void setModuleStatus(const char* text)
+{
+    if (GtkWidget* label = moduleWindow().widgets.status_label)
+        gtk_label_set_text(GTK_LABEL(label), text);
+}
+
+void updateJokerWarning()
+{
+    if (GtkWidget* label = moduleWindow().widgets.joker_label)
+        gtk_label_set_text(GTK_LABEL(label),
+                           moduleWindow().device_count >= kJokerWarningCount ? msg(WarningSixJokersInRange) : "");
+}
+
+bool refreshDeviceList()
+{
+    ModuleWindowState& m = moduleWindow();
+    ModuleWork work;
+    busyBegin();
+    setModuleStatus(msg(FetchingDeviceList));
+    platformSleepMilliseconds(kListPauseMs);
+    bool ok = pumpAndCheck();
+    if (ok) {
+        DeviceListSteps steps;
+        steps.summary = [&m](const DeviceSummary& summary) {
+            if (!isOpen())
+                return false;
+            m.device_count = summary.count;
+            m.device_capacity = summary.capacity;
+            updateJokerWarning();
+            return true;
+        };
+        steps.name = [&m](const std::string& name) {
+            if (!isOpen())
+                return false;
+            showModuleName(name);
+            m.filled_rows = 0;
+            return true;
+        };
+        steps.afterRecord = pumpAndCheck;
+        // A row that cannot be read in its tries stays as it was.
+        steps.row = fillRow;
+        ok = readDeviceList(steps).outcome == ListRead::Read && isOpen();
+    }
+    if (ok)
+        setModuleStatus("");
+    busyEnd();
+    return ok;
+}
+
+void drawButtonIcons(int row, int pressed, int alternate)
+{
+    ModuleWindowState& m = moduleWindow();
+    if (row < 0 || row >= kDeviceRows || !isOpen())
+        return;
+    if (!(m.filled_rows & (1u << row))) {
+        const DeviceRow read = readDeviceRow(row, pumpAndCheck);
+        if (read.outcome != RowRead::Read)
+            return;
+        fillRow(row, read.record);
+        if (!isOpen())
+            return;
+    }
+    ModuleRowWidgets& w = rowWidgets(row);
+    const int count = m.button_counts[row];
+    BleIcon wanted[kMaxButtons] = {};
+    for (int button = 0; button < count; ++button) {
+        const ButtonView view = buttonView(button, pressed, alternate);
+        wanted[button] = buttonIcon(m.types[row], button, view.state);
+        switch (view.note) {
+        case PressNote::Untouched:
+            break;
+        case PressNote::Empty:
+            setModuleStatus("");
+            break;
+        case PressNote::LockOpening:
+            setModuleStatus(msg(CentralLockOpening));
+            break;
+        case PressNote::LockClosing:
+            setModuleStatus(msg(CentralLockClosing));
+            break;
+        }
+    }
+    // Every activity report draws every row: a row already showing these
+    // icons is left alone rather than rebuilt and redrawn.
+    bool same = true;
+    for (int button = 0; button < kMaxButtons && same; ++button) {
+        const bool shown = w.buttons[button] != nullptr;
+        same = shown == (button < count) && (!shown || m.button_icons[row][button] == wanted[button]);
+    }
+    if (same)
+        return;
+    destroyButtonIcons(row);
+    // GTK takes a width of 0 as 1: a row of five icons hides its spacer instead.
+    const int spare = kButtonsWidth - kIconSize * count;
+    gtk_widget_set_size_request(w.spacer, spare > 0 ? spare : 1, kIconSize);
+    gtk_widget_set_visible(w.spacer, spare > 0);
+    for (int button = 0; button < count; ++button) {
+        GtkWidget* icon = newIconImage(wanted[button]);
+        w.buttons[button] = icon;
+        m.button_icons[row][button] = wanted[button];
+        gtk_widget_show(icon);
+        pack(w.icon_box, icon);
+    }
+}
+
+void blankRowsFromCount()
+{
+    ModuleWindowState& m = moduleWindow();
+    for (int row = rowsToFill(m.device_count); row < kDeviceRows; ++row) {
+        ModuleRowWidgets& w = rowWidgets(row);
+        destroyButtonIcons(row);
+        gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
+        gtk_widget_show(w.spacer);
+        gtk_widget_hide(w.erase_button);
+        gtk_widget_hide(w.name_button);
+        gtk_widget_show(w.name_placeholder);
+        gtk_widget_show(w.erase_placeholder);
+        fillSlot(w.type_slot, newIconPlaceholder(kIconSize, kIconSize));
+        m.filled_rows &= ~(1u << row);
+    }
+    blankActivityFrom(rowsToFill(m.device_count));
+}
+
+void blankActivityFrom(int first)
+{
+    if (!isOpen())
+        return;
+    for (int row = first < 0 ? 0 : first; row < kDeviceRows; ++row) {
+        ModuleRowWidgets& w = rowWidgets(row);
+        fillSlot(w.battery_slot, newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+        fillSlot(w.signal_slot, newIconPlaceholder(kSignalWidth, kIconSize));
+        gtk_label_set_text(GTK_LABEL(w.signal_label), "");
+    }
+}
+
+void showModuleName(const std::string& received)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.name_received = received;
+    m.name_shown = validUtf8(received);
+    if (GtkWidget* entry = m.widgets.name_entry)
+        gtk_entry_set_text(GTK_ENTRY(entry), m.name_shown.c_str());
+}
+
+void openModuleWindow()
+{
+    if (presentSessionWindow(SessionWindow::ModuleWindow))
+        return;
+    setRadioBusy(true);
+    busyBegin();
+    const std::optional<std::string> version = readModuleVersion();
+    setRadioBusy(false);
+    if (version) {
+        ModuleWindowState& m = moduleWindow();
+        m.registering = false;
+        m.device_count = 0;
+        m.filled_rows = 0;
+        m.name_received.clear();
+        m.name_shown.clear();
+        buildWindow();
+        if (fillWindow(*version)) {
+            busyEnd();
+            m.registering = false;
+            return;
+        }
+        // Closed meanwhile by the user (its close routine resumed the radio):
+        // a cancel, not a module failure.
+        if (!isOpen()) {
+            busyEnd();
+            return;
+        }
+        closeModuleWindow();
+    }
+    busyEnd();
+    showMessage(msg(BleModuleCommunicationError));
+    resumeRadioWork();
+}
+
+bool moduleWindowOpen()
+{
+    return isOpen();
+}
+
+void raiseModuleWindow()
+{
+    presentSessionWindow(SessionWindow::ModuleWindow);
+}
+
+void closeModuleWindow()
+{
+    if (!isOpen())
+        return;
+    destroySessionWindow(SessionWindow::ModuleWindow);
+    resumeRadioWork();
+}
+
+const ModuleWindowWidgets& moduleWindowWidgets()
+{
+    return moduleWindow().widgets;
+}

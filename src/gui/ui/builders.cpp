@@ -1,0 +1,202 @@
+#include "gui/ui/builders.h"
+
+#include <string>
+
+#include "core/i18n/messages.h"
+#include "gui/ui/shared.h"
+
+namespace {
+
+struct Widths {
+    int label_width = kInitialLabelWidth;
+    int entry_width = kInitialEntryWidth;
+    int row_name_width = 0;
+};
+
+Widths& widths()
+{
+    static Widths state;
+    return state;
+}
+
+GtkWidget* shown(GtkWidget* widget)
+{
+    gtk_widget_show(widget);
+    return widget;
+}
+
+GtkWidget* fieldLabel(const char* text)
+{
+    GtkWidget* label = newLabel(text);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+    gtk_widget_set_size_request(label, widths().label_width, kFieldHeight);
+    return label;
+}
+
+YesNoRow yesNoButtons(GtkWidget* box, GtkWidget* row)
+{
+    GtkWidget* no = newRadioButton(nullptr, msg(No));
+    GtkWidget* yes = newRadioButton(no, msg(Yes));
+    gtk_box_pack_start(GTK_BOX(row), no, FALSE, FALSE, 1);
+    gtk_box_pack_start(GTK_BOX(row), yes, FALSE, FALSE, 1);
+    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
+    return YesNoRow{row, no, yes};
+}
+
+void connectClicked(const YesNoRow& row, GCallback handler, gpointer data)
+{
+    g_signal_connect(row.no, "clicked", handler, data);
+    g_signal_connect(row.yes, "clicked", handler, data);
+}
+
+// An entry on its own buffer, requested at width x 20, packed without expand.
+EntryField packEntry(GtkWidget* box, int width, bool editable)
+{
+    GtkEntryBuffer* buffer = gtk_entry_buffer_new(nullptr, 0);
+    GtkWidget* entry = gtk_entry_new_with_buffer(buffer);
+    g_object_unref(buffer);  // the entry holds it
+    gtk_editable_set_editable(GTK_EDITABLE(entry), editable);
+    gtk_widget_set_size_request(entry, width, kFieldHeight);
+    gtk_box_pack_start(GTK_BOX(box), shown(entry), FALSE, FALSE, 1);
+    return EntryField{entry, buffer};
+}
+
+std::string numbered(int& counter, const char* text)
+{
+    return std::to_string(counter++) + ". " + text;
+}
+
+}  // namespace
+
+void setFieldWidths(int labelWidth, int entryWidth)
+{
+    widths().label_width = labelWidth;
+    widths().entry_width = entryWidth;
+}
+
+void setRowNameWidth(int width) { widths().row_name_width = width; }
+int labelWidth() { return widths().label_width; }
+int entryWidth() { return widths().entry_width; }
+
+GtkWidget* newLabel(const char* text)
+{
+    return shown(gtk_label_new(text));
+}
+
+GtkWidget* newSmallLabel(const char* text)
+{
+    GtkWidget* label = newLabel(text);
+    gtk_widget_modify_font(label, sharedUi().font_small);
+    return label;
+}
+
+GtkWidget* newButton(const char* text)
+{
+    GtkWidget* button = gtk_button_new();
+    gtk_container_add(GTK_CONTAINER(button), newLabel(text));
+    return shown(button);
+}
+
+GtkWidget* newWideButton(const char* text)
+{
+    GtkWidget* button = newButton(text);
+    gtk_widget_set_size_request(button, kWideButtonWidth, kWideButtonHeight);
+    return button;
+}
+
+GtkWidget* newMenuItem(const char* text)
+{
+    GtkWidget* item = gtk_menu_item_new();
+    GtkWidget* label = newLabel(text);
+    gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.0f);
+    gtk_container_add(GTK_CONTAINER(item), label);
+    return shown(item);
+}
+
+GtkWidget* newCheckButton(const char* text)
+{
+    return shown(gtk_check_button_new_with_label(text));
+}
+
+GtkWidget* newRadioButton(GtkWidget* groupMember, const char* text)
+{
+    GtkWidget* button = groupMember
+                            ? gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(groupMember), text)
+                            : gtk_radio_button_new_with_label(nullptr, text);
+    return shown(button);
+}
+
+GtkWidget* newRowBox()
+{
+    GtkWidget* row = gtk_hbox_new(FALSE, 1);
+    gtk_widget_set_size_request(row, -1, kRowHeight);
+    return shown(row);
+}
+
+GtkWidget* addFieldLabel(GtkWidget* box, const char* text)
+{
+    GtkWidget* label = fieldLabel(text);
+    gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 1);
+    return label;
+}
+
+GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text)
+{
+    return addFieldLabel(box, numbered(counter, text).c_str());
+}
+
+GtkEntryBuffer* addEntry(GtkWidget* box)
+{
+    return packEntry(box, widths().entry_width, true).buffer;
+}
+
+EntryField addEntryWithHandler(GtkWidget* box, GCallback handler, gpointer data)
+{
+    EntryField field = packEntry(box, widths().entry_width, true);
+    g_signal_connect(field.entry, "changed", handler, data);
+    return field;
+}
+
+GtkEntryBuffer* addReadonlyEntry(GtkWidget* box, int width)
+{
+    return packEntry(box, width, false).buffer;
+}
+
+YesNoRow addYesNoRow(GtkWidget* box, const char* text)
+{
+    GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
+    addFieldLabel(row, text);
+    return yesNoButtons(box, row);
+}
+
+YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, GCallback handler, gpointer data)
+{
+    YesNoRow row = addYesNoRow(box, text);
+    connectClicked(row, handler, data);
+    return row;
+}
+
+YesNoRow addNumberedYesNoRow(int& counter, GtkWidget* box, const char* text, GCallback handler, gpointer data)
+{
+    return addYesNoRowWithHandler(box, numbered(counter, text).c_str(), handler, data);
+}
+
+int yesNoIndex(const YesNoRow& row)
+{
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.no)) ? 0 : 1;
+}
+
+void setYesNoIndex(const YesNoRow& row, int index)
+{
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(index == 0 ? row.no : row.yes), TRUE);
+}
+
+NameValueRow addNameValueRow(GtkWidget* box, const char* name)
+{
+    GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
+    const EntryField nameField = packEntry(row, widths().row_name_width, false);
+    gtk_entry_buffer_set_text(nameField.buffer, name, -1);
+    const EntryField valueField = packEntry(row, kNameValueWidth, false);
+    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
+    return NameValueRow{valueField.buffer, nameField.entry, valueField.entry};
+}

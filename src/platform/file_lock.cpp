@@ -1,0 +1,54 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+FileLock::~FileLock()
+{
+    release();
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : native_(other.native_)
+{
+    other.native_ = kNone;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        native_ = other.native_;
+        other.native_ = kNone;
+    }
+    return *this;
+}
+
+void FileLock::release()
+{
+    if (native_ != kNone)
+        ::close(static_cast<int>(native_));  // closing lets the lock go
+    native_ = kNone;
+}
+
+FileLock platformLockFile(const std::string& path, bool wait, bool* busy)
+{
+    if (busy)
+        *busy = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return FileLock();
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        if (busy)
+            *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return FileLock();
+    }
+    return FileLock(fd);
+}

@@ -1,0 +1,34 @@
+// An advisory lock on a file between processes: several kvprog-cli runs at one
+// station agree through it on who talks to a unit and who appends to a log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Holds the lock until it goes (or the process ends, whichever is first).
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return native_ != kNone; }
+
+private:
+    static constexpr intptr_t kNone = -1;
+    explicit FileLock(intptr_t native) : native_(native) {}
+    void release();
+    intptr_t native_ = kNone;  // a descriptor, or a Windows handle
+
+    friend FileLock platformLockFile(const std::string& path, bool wait, bool* busy);
+};
+
+// Locks the file named by a UTF-8 path, created when missing; its contents are
+// neither read nor changed (on Windows a byte far past any end is locked, so
+// the file itself stays writable). With wait, until the holder lets go; else
+// not held when another process holds it (then *busy is set, when given).
+// Not held, and not busy, when the file cannot be made.
+FileLock platformLockFile(const std::string& path, bool wait, bool* busy = nullptr);

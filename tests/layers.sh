@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The layers of src/ and what each may include: a layer uses the ones below it
+# and never one above, and only the GUI includes the toolkit.
+#   layers.sh SRC_DIR
+set -euo pipefail
+src=$1
+declare -A allowed=(
+  [platform]="platform"
+  [core]="platform core"
+  [device]="platform core device"
+  [cli]="platform core device cli"
+  [gui]="platform core device gui"
+)
+failed=0
+for layer in "${!allowed[@]}"; do
+  [ -d "$src/$layer" ] || continue
+  while IFS=: read -r file line text; do
+    target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)\/.*/\1/p' <<<"$text")
+    [ -n "$target" ] || continue
+    case " ${allowed[$layer]} " in
+      *" $target "*) ;;
+      *) echo "$file:$line: $layer includes $target: $text"; failed=1 ;;
+    esac
+  done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$layer")
+  if [ "$layer" != gui ]; then
+    if grep -rn --include='*.h' --include='*.cpp' -E '#[[:space:]]*include[[:space:]]*<(gtk|gdk|glib|pango|cairo|X11)/' \
+         "$src/$layer"; then
+      echo "$layer includes the toolkit"
+      failed=1
+    fi
+  fi
+done
+exit "$failed"
