@@ -59,7 +59,7 @@ constexpr SessionWindowRoutines kRoutines{
 
 void build()
 {
-    GtkWidget* window = newSessionWindow(msg(Diagnostics));
+    GtkWidget* window = named(newSessionWindow(msg(Diagnostics)), "diagnostics");
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
@@ -80,7 +80,7 @@ void openDiagnostics()
 
 void refreshDiagnostics()
 {
-    if (!diagnosticsWindow())
+    if (!sessionWindowOpen(SessionWindow::Diagnostics))
         return;
     // A short frame is not read: what is shown stays.
     if (const std::optional<DiagnosticRows> rows = readDiagnostics(linkResponse()))
@@ -91,9 +91,4 @@ void refreshDiagnostics()
 void closeDiagnostics()
 {
     destroySessionWindow(SessionWindow::Diagnostics);
-}
-
-GtkWidget* diagnosticsWindow()
-{
-    return sessionWindowWidget(SessionWindow::Diagnostics);
 }

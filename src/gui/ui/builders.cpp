@@ -78,6 +78,12 @@ void setRowNameWidth(int width) { widths().row_name_width = width; }
 int labelWidth() { return widths().label_width; }
 int entryWidth() { return widths().entry_width; }
 
+GtkWidget* named(GtkWidget* widget, const char* name)
+{
+    gtk_widget_set_name(widget, name);
+    return widget;
+}
+
 GtkWidget* newLabel(const char* text)
 {
     return shown(gtk_label_new(text));
@@ -157,9 +163,9 @@ EntryField addEntryWithHandler(GtkWidget* box, GCallback handler, gpointer data)
     return field;
 }
 
-GtkEntryBuffer* addReadonlyEntry(GtkWidget* box, int width)
+EntryField addReadonlyEntry(GtkWidget* box, int width)
 {
-    return packEntry(box, width, false).buffer;
+    return packEntry(box, width, false);
 }
 
 YesNoRow addYesNoRow(GtkWidget* box, const char* text)

@@ -19,6 +19,11 @@ void setRowNameWidth(int width);
 int labelWidth();
 int entryWidth();
 
+// Gives the widget its name (gtk_widget_set_name) and returns it. A window's
+// names are part of its contract: they say which widget is which to anyone
+// who looks the window over (an rc style, an accessibility tool, a test).
+GtkWidget* named(GtkWidget* widget, const char* name);
+
 GtkWidget* newLabel(const char* text);
 GtkWidget* newSmallLabel(const char* text);
 GtkWidget* newButton(const char* text);
@@ -40,7 +45,7 @@ struct EntryField {
 };
 // An entry with `handler` on "changed".
 EntryField addEntryWithHandler(GtkWidget* box, GCallback handler, gpointer data);
-GtkEntryBuffer* addReadonlyEntry(GtkWidget* box, int width);
+EntryField addReadonlyEntry(GtkWidget* box, int width);
 
 // A label and the radio buttons "No" and "Yes", packed into `box`.
 struct YesNoRow {
