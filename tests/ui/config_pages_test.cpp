@@ -125,8 +125,6 @@ TEST_F(ConfigPages, WidgetsHaveTheirSizes)
 {
     simAddDevice();
     ASSERT_TRUE(connectNow());
-    EXPECT_EQ(labelWidth(), kSettingsLabelWidth);
-    EXPECT_EQ(entryWidth(), kSettingsEntryWidth);
     for (GtkWidget* label : rowLabels(pages().main_page))
         expectSize(label, 500, 20, labelText(label).c_str());
     for (GtkWidget* label : rowLabels(pages().gsm_page)) {

@@ -78,7 +78,7 @@ void addPhoneEntry(GtkWidget* page, size_t phone)
     // No padding: the number entry then lines up with the entries of the numbered rows.
     gtk_box_pack_start(GTK_BOX(w.row), flags, FALSE, FALSE, 0);
 
-    const EntryField entry = addEntryWithHandler(w.row, changed, data);
+    const EntryField entry = addEntryWithHandler(w.row, kSettingsFieldWidths, changed, data);
     w.entry = entry.entry;
     w.buffer = entry.buffer;
 
@@ -91,7 +91,7 @@ void addThresholdRow(GtkWidget* page)
 {
     PageWidgets& w = pageWidgets();
     w.threshold_row = newRowBox();
-    addFieldLabel(w.threshold_row, msg(BatteryVoltageDropThreshold));
+    addFieldLabel(w.threshold_row, msg(BatteryVoltageDropThreshold), kSettingsFieldWidths);
     GtkWidget* list = newOptionList({"12V", "24V", msg(Other)}, kThresholdListWidth);
     gtk_box_pack_start(GTK_BOX(w.threshold_row), list, FALSE, FALSE, 1);
     w.lists[fieldIndex(FieldId::ThresholdOption)] = list;
@@ -99,7 +99,7 @@ void addThresholdRow(GtkWidget* page)
                      nullptr);
 
     const EntryField entry = addEntryWithHandler(
-        w.threshold_row, G_CALLBACK(+[](GtkEditable*, gpointer) { onThresholdEntryChanged(); }), nullptr);
+        w.threshold_row, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onThresholdEntryChanged(); }), nullptr);
     gtk_widget_set_size_request(entry.entry, kThresholdEntryWidth, kFieldHeight);
     w.threshold_entry = entry.entry;
     // Shown with "other" only, and the row with the low battery report only.
@@ -116,7 +116,7 @@ void addSimPinRow(int& counter, GtkWidget* page)
     w.sim_pin_row = addNumberedRow(counter, page, msg(SimCardPin));
     // No handler: the SIM PIN is never marked.
     w.sim_pin_entry = gtk_entry_new();
-    gtk_widget_set_size_request(w.sim_pin_entry, entryWidth(), kFieldHeight);
+    gtk_widget_set_size_request(w.sim_pin_entry, kSettingsFieldWidths.entry, kFieldHeight);
     gtk_widget_show(w.sim_pin_entry);
     gtk_box_pack_start(GTK_BOX(w.sim_pin_row), w.sim_pin_entry, FALSE, FALSE, 1);
     gtk_widget_set_no_show_all(w.sim_pin_row, TRUE);
@@ -136,7 +136,7 @@ GtkWidget* buildGsmPage()
 
     GtkWidget* kvpinRow = addNumberedRow(counter, page, msg(KvpinFiveDigits));
     w.kvpin_entry =
-        addEntryWithHandler(kvpinRow, G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr).entry;
+        addEntryWithHandler(kvpinRow, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr).entry;
 
     static const char* const kCountLabels[kPhoneCountButtons] = {"0", "1", "2", "3"};
     addRadioButtons(addNumberedRow(counter, page, msg(NumberOfMobilePhones)), kCountLabels, w.phone_count,

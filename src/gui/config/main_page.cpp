@@ -39,7 +39,7 @@ void addIgnoreCodeRow(int& counter, GtkWidget* page)
 {
     GtkWidget* row = addNumberedRow(counter, page, msg(CanSignalIgnoreCode));
     const EntryField field = addEntryWithHandler(
-        row, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
+        row, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
     gtk_widget_set_size_request(field.entry, kIgnoreCodeEntryWidth, kFieldHeight);
     pageWidgets().ignore_code_entry = field.entry;
 }

@@ -7,6 +7,11 @@
 #include <initializer_list>
 
 #include "core/config/blocks.h"
+#include "gui/config/notebook.h"
+#include "gui/ui/builders.h"
+
+// The columns of both settings pages and the rows built into them.
+constexpr FieldWidths kSettingsFieldWidths{kSettingsLabelWidth, kSettingsEntryWidth};
 
 constexpr int kListWidth = 450;
 constexpr int kListHeight = 30;

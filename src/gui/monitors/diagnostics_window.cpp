@@ -63,10 +63,9 @@ void build()
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
-    setRowNameWidth(kDiagnosticsNameWidth);
     DiagnosticsState& state = diagnostics();
     for (size_t row = 0; row < RowCount; ++row)
-        state.rows[row] = addNameValueRow(column, kRowNames[row]);
+        state.rows[row] = addNameValueRow(column, kRowNames[row], kDiagnosticsNameWidth);
     showSessionWindow(window, kRoutines);
 }
 
