@@ -147,7 +147,7 @@ protected:
         MainWindowTest::SetUp();
         dismissMessage();
         useLanguage("en");
-        configurationRecord() = ConfigurationRecord();
+        adoptRecord(ConfigurationRecord());
     }
 
     // A simulated device holding the stored configuration, to adjust before connecting.

@@ -23,7 +23,7 @@ constexpr int kPhoneNumberLabels[kPhoneEntryCount] = {FirstMobileNumber, SecondM
 
 void resetReferences()
 {
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     for (FieldId field : {FieldId::Kvpin, FieldId::PhoneCount, FieldId::IgnitionStateSms, FieldId::SystemStateSms,
                           FieldId::DoorStateSms, FieldId::PowerSupplyStatus, FieldId::SmsForwarding,
                           FieldId::ThresholdOption})
@@ -35,6 +35,7 @@ void resetReferences()
             record.setPhoneFlag(phone, flag, 0);
         record.setPhoneNumber(phone, "");
     }
+    adoptRecord(std::move(record));
 }
 
 // A row of radio buttons, one group, each with `handler` on "clicked".
@@ -121,7 +122,7 @@ void addSimPinRow(int& counter, GtkWidget* page)
     gtk_box_pack_start(GTK_BOX(w.sim_pin_row), w.sim_pin_entry, FALSE, FALSE, 1);
     gtk_widget_set_no_show_all(w.sim_pin_row, TRUE);
     // Ctrl+I reveals it for the rest of the run, on every page built later too.
-    if (!configurationRecord().simPinRowRevealed())
+    if (!currentRecord().simPinRowRevealed())
         gtk_widget_hide(w.sim_pin_row);
 }
 

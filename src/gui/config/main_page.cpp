@@ -49,9 +49,10 @@ void addIgnoreCodeRow(int& counter, GtkWidget* page)
 GtkWidget* buildMainPage()
 {
     const bool kv512 = deviceIdentity().model_code == kModelKv512;
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     for (FieldId field : kPageFields)
         record.setReference(field, 0);
+    adoptRecord(std::move(record));
 
     GtkWidget* page = gtk_vbox_new(FALSE, 0);
     int counter = 1;

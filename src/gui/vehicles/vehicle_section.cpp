@@ -102,7 +102,9 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     g_signal_connect(w.can_level_entry, "changed", G_CALLBACK(+[](GtkEditable*, gpointer) { onCanLevelEdited(); }),
                      nullptr);
 
-    configurationRecord().setReference(FieldId::CanLevel, 0);
+    ConfigurationRecord record = currentRecord();
+    record.setReference(FieldId::CanLevel, 0);
+    adoptRecord(std::move(record));
     fillModelList();
 }
 
@@ -201,7 +203,7 @@ void onCanLevelEdited()
         return;
     if (const int level = canLevelToReselect(gtk_entry_get_text(GTK_ENTRY(entry))))
         selectVehicle(level, 0, false);
-    markNumericEntry(entry, configurationRecord().reference(FieldId::CanLevel));
+    markNumericEntry(entry, currentRecord().reference(FieldId::CanLevel));
 }
 
 uint16_t selectedCarNumber()
