@@ -41,7 +41,7 @@ void addIgnoreCodeRow(int& counter, GtkWidget* page)
     const EntryField field = addEntryWithHandler(
         row, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
     gtk_widget_set_size_request(field.entry, kIgnoreCodeEntryWidth, kFieldHeight);
-    pageWidgets().ignore_code_entry = field.entry;
+    keepIgnoreCodeEntry(field.entry);
 }
 
 }  // namespace
@@ -96,9 +96,9 @@ GtkWidget* buildMainPage()
                {msg(Off), msg(On), msg(OnAlarmingAfterIgnition), msg(OnAlarmingAfterDisarmDoorOpen)});
     GtkWidget* siren =
         addListRow(counter, page, msg(SirenType), FieldId::Siren, {msg(SirenAnalogue), msg(SirenAnaloguePulsed)});
-    setListIndex(siren, record.reference(FieldId::Siren));
+    setListIndex(siren, currentRecord().reference(FieldId::Siren));
 
     gtk_widget_show(page);
-    pageWidgets().main_page = page;
+    keepMainPage(page);
     return page;
 }
