@@ -7,7 +7,21 @@
 
 #include <string>
 
+#include "gui/app/session.h"
 #include "support/ui_helpers.h"
+
+// The notebook and the button area, none while not connected.
+inline ConnectedUi connectedUi()
+{
+    return {findNamedWidget("settings-notebook"), findNamedWidget("button-area"), findNamedWidget("write-button")};
+}
+
+// The console's log view's text buffer while the console is open, or none.
+inline GtkTextBuffer* logViewBuffer()
+{
+    GtkWidget* view = findNamedWidget("console-log");
+    return view ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)) : nullptr;
+}
 
 struct ConsoleWidgets {
     GtkWidget* window = nullptr;
