@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/radio/ble_devices.h"
 #include "gui/app/session.h"
 #include "support/ui_helpers.h"
 
@@ -57,8 +58,6 @@ inline RfMonitorWidgets rfMonitorWidgets()
             findNamedWidget("rf-monitor-status"), findNamedWidget("rf-monitor-transmitter")};
 }
 
-constexpr int kModuleWindowRows = 10;
-
 struct ModuleRowWidgets {
     GtkWidget* icon_box = nullptr;
     GtkWidget* spacer = nullptr;
@@ -75,7 +74,7 @@ struct ModuleRowWidgets {
 struct ModuleWindowWidgets {
     GtkWidget* window = nullptr;
     GtkWidget* info_label = nullptr;
-    ModuleRowWidgets rows[kModuleWindowRows];
+    ModuleRowWidgets rows[kDeviceRows];
     GtkWidget* erase_all_button = nullptr;
     GtkWidget* register_button = nullptr;
     GtkWidget* reset_button = nullptr;
@@ -102,7 +101,7 @@ inline ModuleWindowWidgets moduleWindowWidgets()
     if (!w.window)
         return w;
     w.info_label = findNamedWidget("module-window-identity");
-    for (int row = 0; row < kModuleWindowRows; ++row)
+    for (int row = 0; row < kDeviceRows; ++row)
         w.rows[row] = moduleRowWidgets(row);
     w.erase_all_button = findNamedWidget("module-window-erase-all");
     w.register_button = findNamedWidget("module-window-register");

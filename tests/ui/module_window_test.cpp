@@ -831,7 +831,7 @@ TEST_F(ModuleWindow, ReportsThatChangeNothingRedrawNothing)
 {
     open();
     std::vector<GtkWidget*> nameButtons;
-    for (int row = 0; row < kModuleWindowRows; ++row)
+    for (int row = 0; row < kDeviceRows; ++row)
         nameButtons.push_back(moduleRowWidgets(row).name_button);
     {
         SignalCount destroyed(iconWidgets(0, 10), "destroy");
