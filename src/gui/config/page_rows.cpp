@@ -90,8 +90,8 @@ GtkWidget* addListRow(int& counter, GtkWidget* page, const char* label, FieldId 
 void addPairRow(int& counter, GtkWidget* page, const char* label, FieldId field)
 {
     const YesNoRow pair = addNumberedYesNoRow(
-        counter, page, label, kSettingsFieldWidths, G_CALLBACK(+[](GtkButton*, gpointer data) { onFieldPairClicked(dataField(data)); }),
-        fieldData(field));
+        counter, page, label, kSettingsFieldWidths,
+        G_CALLBACK(+[](GtkButton*, gpointer data) { onFieldPairClicked(dataField(data)); }), fieldData(field));
     gtk_widget_set_size_request(pair.row, -1, kRowHeight);
     keepFieldPair(field, pair);
 }

@@ -175,7 +175,8 @@ void openRfMonitor()
     w.erase_button = packed(column, named(gtk_button_new_with_label(msg(EraseRemoteTransmitters)), "rf-monitor-erase"));
     w.status_label = packed(column, named(gtk_label_new(""), "rf-monitor-status"));
     gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
-    w.indicator = packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), true);
+    w.indicator =
+        packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), true);
     gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
     setIndicatorText(msg(RfModuleMonitor));
     packed(column, gap(), false, 0);
