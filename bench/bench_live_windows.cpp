@@ -28,6 +28,7 @@
 #include "sim/sim_control.h"
 #include "gui/ui/dialogs.h"
 #include "gui/ui/shared.h"
+#include "support/window_widgets.h"
 
 namespace {
 

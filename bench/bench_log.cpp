@@ -12,6 +12,7 @@
 
 #include "gui/console/console_window.h"
 #include "core/console/log.h"
+#include "support/window_widgets.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "support/ui_helpers.h"
 #include "gui/ui/dialogs.h"
 #include "gui/ui/shared.h"
+#include "support/window_widgets.h"
 
 namespace {
 

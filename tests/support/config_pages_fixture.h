@@ -147,7 +147,7 @@ protected:
         MainWindowTest::SetUp();
         dismissMessage();
         useLanguage("en");
-        configurationRecord() = ConfigurationRecord();
+        adoptRecord(ConfigurationRecord());
     }
 
     // A simulated device holding the stored configuration, to adjust before connecting.
@@ -166,7 +166,7 @@ protected:
         return connectDevice() && connectedUi().notebook && pagesExist();
     }
 
-    static PageWidgets& pages() { return pageWidgets(); }
+    static const PageWidgets& pages() { return pageWidgets(); }
     static const VehicleSectionWidgets& vehicles() { return vehicleSectionWidgets(); }
     static GtkWidget* list(FieldId field) { return fieldList(field); }
     static const YesNoRow& pair(FieldId field) { return *fieldPair(field); }

@@ -12,6 +12,7 @@
 #include "support/fresh_log.h"
 #include "support/display.h"
 #include "support/ui_helpers.h"
+#include "support/window_widgets.h"
 #include "gui/ui/shared.h"
 
 class MainWindowTest : public testing::Test {

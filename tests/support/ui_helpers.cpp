@@ -222,6 +222,43 @@ GtkWidget* findWidget(GtkWidget* root, GType type)
     return search.found;
 }
 
+namespace {
+
+struct NameSearch {
+    const std::string& name;
+    GtkWidget* found = nullptr;
+};
+
+void searchNamed(GtkWidget* widget, gpointer data)
+{
+    auto& search = *static_cast<NameSearch*>(data);
+    if (search.found)
+        return;
+    if (search.name == gtk_widget_get_name(widget)) {
+        search.found = widget;
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), searchNamed, data);
+}
+
+}  // namespace
+
+GtkWidget* findNamedWidget(const std::string& name)
+{
+    NameSearch search{name};
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item && !search.found; item = item->next)
+        searchNamed(GTK_WIDGET(item->data), &search);
+    g_list_free(toplevels);
+    return search.found;
+}
+
+GtkWidget* messageBoxWindow()
+{
+    return findNamedWidget(kMessageBoxName);
+}
+
 void requestedSize(GtkWidget* widget, int& width, int& height)
 {
     gtk_widget_get_size_request(widget, &width, &height);

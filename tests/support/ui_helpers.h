@@ -15,6 +15,12 @@ std::string labelText(GtkWidget* label);
 GtkWidget* findButton(GtkWidget* root, const std::string& text);
 // The first widget below `root` of the given type, or none.
 GtkWidget* findWidget(GtkWidget* root, GType type);
+// The widget that the program named `name` (gtk_widget_set_name): the first
+// one found in any toplevel window, the window itself included. None while no
+// window holds it, so a closed window's widgets read as none.
+GtkWidget* findNamedWidget(const std::string& name);
+// The open message box, or none.
+GtkWidget* messageBoxWindow();
 // The requested size of a widget.
 void requestedSize(GtkWidget* widget, int& width, int& height);
 

@@ -123,11 +123,11 @@ TEST_F(CfgPages, LinesChangeOnlyWhatTheyName)
 
     loadFile("number.cfg", "phone1number=+48 600 100 200");
     EXPECT_EQ(textOf(pages().phones[0].entry), "+48 600 100 200");
-    EXPECT_EQ(configurationRecord().phoneNumber(0), "+48 600 100 200");
+    EXPECT_EQ(currentRecord().phoneNumber(0), "+48 600 100 200");
 
     loadFile("kvpin.cfg", "kvpin\r\nkvpin=\r\n=1\r\n");
     EXPECT_EQ(textOf(pages().kvpin_entry), "");
-    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), 0);
+    EXPECT_EQ(currentRecord().reference(FieldId::Kvpin), 0);
 }
 
 TEST_F(CfgPages, ThresholdLine)
@@ -137,7 +137,7 @@ TEST_F(CfgPages, ThresholdLine)
     EXPECT_EQ(chosenText(list(FieldId::ThresholdOption)), "other");
     EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
     EXPECT_TRUE(isShown(pages().threshold_entry));
-    EXPECT_EQ(configurationRecord().thresholdText(), "12.5");
+    EXPECT_EQ(currentRecord().thresholdText(), "12.5");
 
     loadFile("24v.cfg", "batteryvoltdropthreshold=1\r");
     EXPECT_EQ(chosenText(list(FieldId::ThresholdOption)), "24V");
@@ -216,7 +216,7 @@ TEST_F(CfgPages, BinaryFileChangesOnlyWhatItsLinesName)
 TEST_F(CfgPages, FieldsNoLineNamesKeepTheirValueReferenceAndMark)
 {
     GtkWidget* siren = list(FieldId::Siren);
-    const int32_t sirenReference = configurationRecord().reference(FieldId::Siren);
+    const int32_t sirenReference = currentRecord().reference(FieldId::Siren);
     choose(siren, chosen(siren) == 0 ? 1 : 0);
     const int sirenShown = chosen(siren);
     setText(pages().ignore_code_entry, "0070");
@@ -225,7 +225,7 @@ TEST_F(CfgPages, FieldsNoLineNamesKeepTheirValueReferenceAndMark)
 
     loadFile("language.cfg", "language=2\r\n");
     EXPECT_EQ(chosen(siren), sirenShown);
-    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), sirenReference);
+    EXPECT_EQ(currentRecord().reference(FieldId::Siren), sirenReference);
     EXPECT_TRUE(listMarkShown(siren));
     EXPECT_EQ(textOf(pages().ignore_code_entry), "0070");
     EXPECT_EQ(textOf(pages().sim_pin_entry), "4321");
@@ -264,7 +264,7 @@ TEST_P(CfgNumericLine, ShowsTheTextAsRead)
     loadFile("numeric.cfg", c.line);
     GtkWidget* entry = pages().*c.entry;
     EXPECT_EQ(textOf(entry), c.shown);
-    EXPECT_EQ(configurationRecord().reference(c.field), c.reference);
+    EXPECT_EQ(currentRecord().reference(c.field), c.reference);
     EXPECT_FALSE(entryMarkShown(entry));
 }
 
@@ -275,7 +275,7 @@ TEST_F(CfgPages, ListValueWithoutAnOptionShowsNothingChosenAndMarked)
 {
     loadFile("siren.cfg", "siren=99\r\n");
     EXPECT_EQ(chosen(list(FieldId::Siren)), -1);
-    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), 99);
+    EXPECT_EQ(currentRecord().reference(FieldId::Siren), 99);
     EXPECT_TRUE(listMarkShown(list(FieldId::Siren)));
     EXPECT_TRUE(writeLabelRed());
 }
@@ -290,7 +290,7 @@ TEST_F(CfgPages, ApLineForcesSmsOnAndMarksIt)
     EXPECT_TRUE(isOn(phone.tel));
     EXPECT_TRUE(isOn(phone.ap));
     EXPECT_TRUE(isOn(phone.sms));
-    EXPECT_EQ(configurationRecord().phoneFlag(0, PhoneFlag::Sms), 0);
+    EXPECT_EQ(currentRecord().phoneFlag(0, PhoneFlag::Sms), 0);
     EXPECT_TRUE(toggleMarkShown(phone.sms));
     EXPECT_FALSE(toggleMarkShown(phone.tel));
     EXPECT_TRUE(writeLabelRed());
@@ -299,17 +299,17 @@ TEST_F(CfgPages, ApLineForcesSmsOnAndMarksIt)
 // The threshold text is the reference only while "other" uses it.
 TEST_F(CfgPages, SavingKeepsTheThresholdReferenceTextWhileUnused)
 {
-    const std::string reference = configurationRecord().thresholdText();
+    const std::string reference = currentRecord().thresholdText();
     choose(list(FieldId::ThresholdOption), 1);
     setText(pages().threshold_entry, reference == "13.0" ? "12.5" : "13.0");
     saveAs("threshold.cfg");
-    EXPECT_EQ(configurationRecord().thresholdText(), reference);
+    EXPECT_EQ(currentRecord().thresholdText(), reference);
     choose(list(FieldId::ThresholdOption), 2);
     EXPECT_TRUE(entryMarkShown(pages().threshold_entry));
 
     dismissMessage();
     saveAs("threshold.cfg");
-    EXPECT_EQ(configurationRecord().thresholdText(), textOf(pages().threshold_entry));
+    EXPECT_EQ(currentRecord().thresholdText(), textOf(pages().threshold_entry));
     EXPECT_FALSE(entryMarkShown(pages().threshold_entry));
 }
 
@@ -380,7 +380,7 @@ TEST_F(CfgPagesKv511, KeysWithoutRowsAreSavedAsZeroAndSkipped)
         EXPECT_EQ(values[cfgKeyIndex(key)], "0");
     const CfgLine rearming{"rearming", "1"};
     showCfgLines({&rearming, 1});
-    EXPECT_EQ(configurationRecord().reference(FieldId::Rearming), 0);
+    EXPECT_EQ(currentRecord().reference(FieldId::Rearming), 0);
 }
 
 }  // namespace

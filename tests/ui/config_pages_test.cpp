@@ -125,8 +125,6 @@ TEST_F(ConfigPages, WidgetsHaveTheirSizes)
 {
     simAddDevice();
     ASSERT_TRUE(connectNow());
-    EXPECT_EQ(labelWidth(), kSettingsLabelWidth);
-    EXPECT_EQ(entryWidth(), kSettingsEntryWidth);
     for (GtkWidget* label : rowLabels(pages().main_page))
         expectSize(label, 500, 20, labelText(label).c_str());
     for (GtkWidget* label : rowLabels(pages().gsm_page)) {
@@ -271,12 +269,12 @@ TEST_F(ConfigPages, CtrlIRevealsTheSimPinRowOnTheGsmPageOnly)
     gtk_widget_grab_focus(pages().kvpin_entry);
     pressKey(GDK_i, 0);
     EXPECT_FALSE(isShown(pages().sim_pin_row));
-    EXPECT_FALSE(configurationRecord().simPinRowRevealed());
+    EXPECT_FALSE(currentRecord().simPinRowRevealed());
 
     gtk_widget_grab_focus(pages().voice_attempts[0]);
     pressKey(GDK_I, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
     EXPECT_TRUE(isShown(pages().sim_pin_row));
-    EXPECT_TRUE(configurationRecord().simPinRowRevealed());
+    EXPECT_TRUE(currentRecord().simPinRowRevealed());
     EXPECT_EQ(textOf(pages().sim_pin_entry), "1234");
 }
 
@@ -390,7 +388,7 @@ TEST_F(ConfigPages, AWriteClearsTheMarksOfWhatItWrote)
     EXPECT_FALSE(listMarkShown(siren));
     EXPECT_FALSE(toggleMarkShown(pair(FieldId::SmsForwarding).no));
     EXPECT_FALSE(writeLabelRed());
-    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), 0);
+    EXPECT_EQ(currentRecord().reference(FieldId::Siren), 0);
 }
 
 }  // namespace

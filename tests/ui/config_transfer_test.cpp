@@ -105,7 +105,7 @@ TEST_P(ConfigTransferByFirmware, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
     };
     for (const auto& [field, value] : lists) {
         EXPECT_EQ(chosen(list(field)), value) << fieldLayout(field).cfgKey;
-        EXPECT_EQ(configurationRecord().reference(field), value) << fieldLayout(field).cfgKey;
+        EXPECT_EQ(currentRecord().reference(field), value) << fieldLayout(field).cfgKey;
     }
     const std::pair<FieldId, int> pairs[] = {
         {FieldId::GpsModule, c.gpsModule},          {FieldId::Rearming, c.rearming},
@@ -120,7 +120,7 @@ TEST_P(ConfigTransferByFirmware, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
     EXPECT_EQ(selectedCarNumber(), c.carNumber);
     EXPECT_EQ(textOf(pages().ignore_code_entry), std::to_string(c.ignoreCode));
     EXPECT_EQ(textOf(pages().kvpin_entry), c.kvpin);
-    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), std::stoi(c.kvpin));
+    EXPECT_EQ(currentRecord().reference(FieldId::Kvpin), std::stoi(c.kvpin));
     EXPECT_EQ(textOf(pages().threshold_entry), "12.5");
     EXPECT_EQ(textOf(pages().sim_pin_entry), c.simPin);
     EXPECT_TRUE(isOn(pages().phone_count[c.phoneCount]));
@@ -129,7 +129,7 @@ TEST_P(ConfigTransferByFirmware, ReadUsesTheFormOfTheFirmwareAndShowsEveryField)
     for (size_t phone = 0; phone < 3; ++phone) {
         const PhoneEntryWidgets& w = pages().phones[phone];
         EXPECT_EQ(textOf(w.entry), numbers[phone]);
-        EXPECT_EQ(configurationRecord().phoneNumber(phone), numbers[phone]);
+        EXPECT_EQ(currentRecord().phoneNumber(phone), numbers[phone]);
         EXPECT_EQ(isOn(w.tel), (c.flagsA >> phone & 1) != 0);
         EXPECT_EQ(isOn(w.sms), (c.flagsA >> (3 + phone) & 1) != 0);
         EXPECT_EQ(isOn(w.ap), (c.flagsB >> phone & 1) != 0);
@@ -229,9 +229,9 @@ TEST_P(ConfigTransferByFirmware, WriteStoresWhatThePagesShowByteForByte)
 
     // The references are what was written, so nothing is marked.
     EXPECT_FALSE(writeLabelRed());
-    EXPECT_EQ(configurationRecord().reference(FieldId::Kvpin), 1234);
-    EXPECT_EQ(configurationRecord().reference(FieldId::CarNumber), 190);
-    EXPECT_EQ(configurationRecord().phoneNumber(0), "+48601234567");
+    EXPECT_EQ(currentRecord().reference(FieldId::Kvpin), 1234);
+    EXPECT_EQ(currentRecord().reference(FieldId::CarNumber), 190);
+    EXPECT_EQ(currentRecord().phoneNumber(0), "+48601234567");
     EXPECT_EQ(textOf(pages().phones[0].entry), "+48 601 234\t567");  // the entry keeps what was typed
     EXPECT_TRUE(entryMarkShown(pages().phones[0].entry));
 }
@@ -270,7 +270,7 @@ TEST_F(ConfigTransfer, NumbersBeyondThePhoneCountAreWrittenEmpty)
     EXPECT_EQ(deviceMemory(564, 16), textField("+48601234567", 16));
     EXPECT_EQ(deviceMemory(580, 32), Bytes(32, 0));
     EXPECT_EQ(textOf(pages().phones[1].entry), "+4922154321");  // the entry is left as it was
-    EXPECT_EQ(configurationRecord().phoneNumber(1), "");
+    EXPECT_EQ(currentRecord().phoneNumber(1), "");
 }
 
 TEST_F(ConfigTransfer, DefaultsSendNothingAndMarkNothing)
@@ -297,8 +297,8 @@ TEST_F(ConfigTransfer, DefaultsSendNothingAndMarkNothing)
     EXPECT_TRUE(isOn(pages().phone_count[0]));
     EXPECT_EQ(textOf(pages().phones[0].entry), "");
     EXPECT_EQ(textOf(pages().sim_pin_entry), "");
-    EXPECT_EQ(configurationRecord().reference(FieldId::CarNumber), 0xFFFF);
-    EXPECT_EQ(configurationRecord().reference(FieldId::ThresholdOption), 0xFF);
+    EXPECT_EQ(currentRecord().reference(FieldId::CarNumber), 0xFFFF);
+    EXPECT_EQ(currentRecord().reference(FieldId::ThresholdOption), 0xFF);
 
     EXPECT_FALSE(writeLabelRed());
     for (const FieldLayout& field : kFieldTable) {
@@ -321,7 +321,7 @@ TEST_F(ConfigTransfer, ThresholdWithoutAChoiceIsWrittenFromTheTypedVoltage)
     EXPECT_EQ(messageText(), "Configuration written.");
     EXPECT_EQ(deviceMemory(710, 1), Bytes{0xFF});
     EXPECT_EQ(deviceMemory(536 + 7, 1), Bytes{104});
-    EXPECT_EQ(configurationRecord().thresholdText(), "12.5");
+    EXPECT_EQ(currentRecord().thresholdText(), "12.5");
     EXPECT_FALSE(listMarkShown(list(FieldId::ThresholdOption)));
 }
 
@@ -560,8 +560,8 @@ TEST_F(ConfigTransfer, Kv511WritesItsMissingFieldsAsZero)
     simWriteMemory(512 + 5, ones, 2);
     simWriteMemory(524, ones, 2);
     ASSERT_TRUE(connectNow());
-    EXPECT_EQ(configurationRecord().reference(FieldId::AudibleConfirmation), 0);
-    EXPECT_EQ(configurationRecord().reference(FieldId::Rearming), 0);
+    EXPECT_EQ(currentRecord().reference(FieldId::AudibleConfirmation), 0);
+    EXPECT_EQ(currentRecord().reference(FieldId::Rearming), 0);
     click(connectedUi().write_button);
     EXPECT_EQ(messageText(), "Configuration written.");
     EXPECT_EQ(deviceMemory(512, 9), (Bytes{1, 52, 1, 2, 3, 0, 0, 2, 1}));

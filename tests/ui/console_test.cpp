@@ -15,6 +15,7 @@
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
 #include "gui/ui/dialogs.h"
+#include "support/window_widgets.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ protected:
             gtk_widget_destroy(window);
     }
 
-    static const ConsoleWidgets& openedConsole()
+    static ConsoleWidgets openedConsole()
     {
         openConsole();
         return consoleWidgets();

@@ -18,6 +18,7 @@
 #include "support/case_names.h"
 #include "support/main_window_fixture.h"
 #include "gui/ui/dialogs.h"
+#include "support/window_widgets.h"
 
 namespace {
 

@@ -92,16 +92,16 @@ TEST_F(Dialogs, QuestionAnswers)
     }
 }
 
-TEST_F(Dialogs, BuildersUseTheWidthsInForceWhenTheRowIsBuilt)
+TEST_F(Dialogs, BuildersUseTheWidthsTheyAreGiven)
 {
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
     g_object_ref_sink(box);
-    setFieldWidths(kInitialLabelWidth, kInitialEntryWidth);
-    GtkWidget* before = addFieldLabel(box, "before");
-    addEntry(box);
-    setFieldWidths(500, 250);
-    GtkWidget* after = addFieldLabel(box, "after");
-    addEntry(box);
+    const FieldWidths narrow{400, 150};
+    const FieldWidths wide{500, 250};
+    GtkWidget* before = addFieldLabel(box, "before", narrow);
+    addEntry(box, narrow);
+    GtkWidget* after = addFieldLabel(box, "after", wide);
+    addEntry(box, wide);
 
     int width = 0, height = 0;
     requestedSize(before, width, height);

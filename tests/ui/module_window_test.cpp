@@ -14,6 +14,7 @@
 #include "support/module_reply_waits.h"
 #include "support/radio_fixture.h"
 #include "support/toolkit_warnings.h"
+#include "support/window_widgets.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const SimRomId kBleModule = simRomId(0xA1, 0x00000B5E3C91);
 const std::vector<SimBleDevice> kFivePaired{
     {2, 1, "Pixel 7"}, {3, 1, "iPhone Anna"}, {0, 2, "Joker"}, {0, 3, "Remote 1"}, {0, 4, "Speaker"}};
 
-const ModuleWindowWidgets& w()
+ModuleWindowWidgets w()
 {
     return moduleWindowWidgets();
 }
@@ -42,7 +43,7 @@ std::string slotIcon(GtkWidget* slot)
 std::vector<std::string> buttonIcons(int row)
 {
     std::vector<std::string> names;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w().rows[row].icon_box));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(moduleRowWidgets(row).icon_box));
     for (GList* c = children; c; c = c->next)
         names.push_back(nameOf(GTK_WIDGET(c->data)));
     g_list_free(children);
@@ -51,7 +52,7 @@ std::vector<std::string> buttonIcons(int row)
 
 int spacerWidth(int row)
 {
-    GtkWidget* spacer = w().rows[row].spacer;
+    GtkWidget* spacer = moduleRowWidgets(row).spacer;
     int width = 0, height = 0;
     gtk_widget_get_size_request(spacer, &width, &height);
     return gtk_widget_get_visible(spacer) ? width : 0;
@@ -59,14 +60,14 @@ int spacerWidth(int row)
 
 bool rowFilled(int row)
 {
-    const ModuleRowWidgets& r = w().rows[row];
+    const ModuleRowWidgets r = moduleRowWidgets(row);
     return gtk_widget_get_visible(r.name_button) && gtk_widget_get_visible(r.erase_button) &&
            !gtk_widget_get_visible(r.name_placeholder) && !gtk_widget_get_visible(r.erase_placeholder);
 }
 
 bool rowBlank(int row)
 {
-    const ModuleRowWidgets& r = w().rows[row];
+    const ModuleRowWidgets r = moduleRowWidgets(row);
     return !gtk_widget_get_visible(r.name_button) && !gtk_widget_get_visible(r.erase_button) &&
            gtk_widget_get_visible(r.name_placeholder) && slotIcon(r.type_slot).empty() &&
            slotIcon(r.battery_slot).empty() && slotIcon(r.signal_slot).empty() && buttonIcons(row).empty() &&
@@ -75,7 +76,7 @@ bool rowBlank(int row)
 
 std::string rowName(int row)
 {
-    return gtk_button_get_label(GTK_BUTTON(w().rows[row].name_button));
+    return gtk_button_get_label(GTK_BUTTON(moduleRowWidgets(row).name_button));
 }
 
 std::string text(GtkWidget* label)
@@ -177,7 +178,7 @@ std::vector<GtkWidget*> iconWidgets(int firstRow, int endRow)
 {
     std::vector<GtkWidget*> icons;
     for (int row = firstRow; row < endRow; ++row) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(w().rows[row].icon_box));
+        GList* children = gtk_container_get_children(GTK_CONTAINER(moduleRowWidgets(row).icon_box));
         for (GList* child = children; child; child = child->next)
             icons.push_back(GTK_WIDGET(child->data));
         g_list_free(children);
@@ -284,7 +285,7 @@ TEST_F(ModuleWindow, OpensWithTheModuleAndItsDevices)
         SCOPED_TRACE(row);
         EXPECT_TRUE(rowFilled(row));
         EXPECT_EQ(rowName(row), rows[row].name);
-        EXPECT_EQ(slotIcon(w().rows[row].type_slot), rows[row].type);
+        EXPECT_EQ(slotIcon(moduleRowWidgets(row).type_slot), rows[row].type);
         EXPECT_EQ(buttonIcons(row), rows[row].buttons);
         EXPECT_EQ(spacerWidth(row), rows[row].spacer);
     }
@@ -310,10 +311,10 @@ TEST_F(ModuleWindow, UnknownTypesGetTheDefaultIconAndFiveButtons)
 {
     simBleSetDevices({{0, 9, "Tag"}, {7, 1, "Old phone"}});
     open();
-    EXPECT_EQ(slotIcon(w().rows[0].type_slot), "Unknown");
+    EXPECT_EQ(slotIcon(moduleRowWidgets(0).type_slot), "Unknown");
     EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0", "Bell0", "Boot0", "Bars0"}));
     EXPECT_EQ(spacerWidth(0), 0);
-    EXPECT_EQ(slotIcon(w().rows[1].type_slot), "Unknown");
+    EXPECT_EQ(slotIcon(moduleRowWidgets(1).type_slot), "Unknown");
     EXPECT_EQ(buttonIcons(1).size(), 2u);
 }
 
@@ -360,13 +361,13 @@ TEST_P(ModuleActivity, PressShowsBatterySignalAndButtons)
     open();
     gtk_label_set_text(GTK_LABEL(w().status_label), "before");
     simBleQueueActivity(c.activity);
-    ASSERT_TRUE(runPassesUntil([] { return !slotIcon(w().rows[3].battery_slot).empty(); }, 16));
-    EXPECT_EQ(slotIcon(w().rows[3].battery_slot), c.battery);
-    EXPECT_EQ(slotIcon(w().rows[3].signal_slot), c.signal);
-    EXPECT_EQ(text(w().rows[3].signal_label), std::to_string(c.activity.signal));
+    ASSERT_TRUE(runPassesUntil([] { return !slotIcon(moduleRowWidgets(3).battery_slot).empty(); }, 16));
+    EXPECT_EQ(slotIcon(moduleRowWidgets(3).battery_slot), c.battery);
+    EXPECT_EQ(slotIcon(moduleRowWidgets(3).signal_slot), c.signal);
+    EXPECT_EQ(text(moduleRowWidgets(3).signal_label), std::to_string(c.activity.signal));
     EXPECT_EQ(buttonIcons(3), c.buttons);
     EXPECT_EQ(text(w().status_label), c.status);
-    EXPECT_EQ(gtk_widget_get_style(w().rows[3].name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
+    EXPECT_EQ(gtk_widget_get_style(moduleRowWidgets(3).name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
     // The other rows keep their idle buttons.
     EXPECT_EQ(buttonIcons(0), (std::vector<std::string>{"Unlock0", "Lock0"}));
 }
@@ -390,7 +391,7 @@ TEST_F(ModuleWindow, ActivityForARowThatDoesNotExistTouchesNothing)
     runPasses(8 * 3 + 2);
     for (int row = 0; row < 10; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_TRUE(slotIcon(w().rows[row].battery_slot).empty());
+        EXPECT_TRUE(slotIcon(moduleRowWidgets(row).battery_slot).empty());
     }
     EXPECT_TRUE(rowBlank(5));
     EXPECT_TRUE(moduleWindowOpen());
@@ -401,11 +402,11 @@ TEST_F(ModuleWindow, StatusBitsColourTheirRows)
     open();
     simBleSetStatusRows(0x21);  // rows 0 and 5 (row 5 is empty: nothing to colour)
     runPasses(8);
-    EXPECT_EQ(gtk_widget_get_style(w().rows[0].name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
-    EXPECT_NE(gtk_widget_get_style(w().rows[1].name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
+    EXPECT_EQ(gtk_widget_get_style(moduleRowWidgets(0).name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
+    EXPECT_NE(gtk_widget_get_style(moduleRowWidgets(1).name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
     simBleSetStatusRows(0);
     runPasses(8);
-    EXPECT_NE(gtk_widget_get_style(w().rows[0].name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
+    EXPECT_NE(gtk_widget_get_style(moduleRowWidgets(0).name_button)->bg[GTK_STATE_INSENSITIVE].green, 0xD000);
 }
 
 TEST_F(ModuleWindow, RegistrationPairsTheNextDevice)
@@ -449,7 +450,7 @@ TEST_F(ModuleWindow, FullModuleIsRefusedEvenWhileRegistering)
     // A removal re-reads the summary: the module now says 4 of 4.
     simBleSetCapacity(4);
     answerQuestion(true);
-    click(w().rows[4].erase_button);
+    click(moduleRowWidgets(4).erase_button);
     simClearTraffic();
     click(w().register_button);
     EXPECT_EQ(messageText(), "Maximum amount of devices are already paired.\nRemove something.");
@@ -463,13 +464,13 @@ TEST_F(ModuleWindow, RemovingRowThreeOfFiveBlanksRowFour)
     open();
     std::string asked;
     answerQuestion(true, &asked);
-    click(w().rows[3].erase_button);
+    click(moduleRowWidgets(3).erase_button);
     EXPECT_EQ(asked, "Are you sure to remove device?");
     EXPECT_EQ(linesOf("12"), std::vector<std::string>{"1203"});
     for (int row = 0; row < 4; ++row)
         EXPECT_TRUE(rowFilled(row)) << row;
     EXPECT_EQ(rowName(3), "Speaker");
-    EXPECT_EQ(slotIcon(w().rows[3].type_slot), "Speaker");
+    EXPECT_EQ(slotIcon(moduleRowWidgets(3).type_slot), "Speaker");
     for (int row = 4; row < 10; ++row)
         EXPECT_TRUE(rowBlank(row)) << row;
     EXPECT_TRUE(simRadioSuspended());
@@ -479,7 +480,7 @@ TEST_F(ModuleWindow, NoToTheQuestionRemovesNothing)
 {
     open();
     answerQuestion(false);
-    click(w().rows[1].erase_button);
+    click(moduleRowWidgets(1).erase_button);
     EXPECT_TRUE(linesOf("12").empty());
     EXPECT_EQ(simBleDevices().size(), 5u);
 }
@@ -513,7 +514,7 @@ TEST_F(ModuleWindow, JokerWarningFromSixDevices)
     open();
     EXPECT_EQ(text(w().joker_label), "WARNING: If 6 jokers will be in range, other devices will not work.");
     answerQuestion(true);
-    click(w().rows[5].erase_button);
+    click(moduleRowWidgets(5).erase_button);
     EXPECT_EQ(text(w().joker_label), "");
     EXPECT_TRUE(rowBlank(5));
 }
@@ -641,7 +642,7 @@ TEST_F(ModuleWindow, UnacknowledgedRemovalClosesTheWindow)
     open();
     simModuleNoAck(1);
     answerQuestion(true);
-    click(w().rows[0].erase_button);
+    click(moduleRowWidgets(0).erase_button);
     EXPECT_FALSE(moduleWindowOpen());
     expectResumed();
 }
@@ -804,16 +805,16 @@ TEST_P(ModuleRemovalActivity, MovedRowsShowNoOtherDevicesValues)
     const RemovalCase& c = GetParam();
     open();
     simBleQueueActivity({0x01, 0, c.pressedRow, 1500, 40});
-    ASSERT_TRUE(runPassesUntil([&c] { return !slotIcon(w().rows[c.pressedRow].battery_slot).empty(); }, 16));
+    ASSERT_TRUE(runPassesUntil([&c] { return !slotIcon(moduleRowWidgets(c.pressedRow).battery_slot).empty(); }, 16));
     answerQuestion(true);
-    click(w().rows[c.removedRow].erase_button);
+    click(moduleRowWidgets(c.removedRow).erase_button);
     ASSERT_TRUE(moduleWindowOpen());
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         const bool kept = !c.batteries[static_cast<size_t>(row)].empty();
-        EXPECT_EQ(slotIcon(w().rows[row].battery_slot), c.batteries[static_cast<size_t>(row)]);
-        EXPECT_EQ(slotIcon(w().rows[row].signal_slot), kept ? "Signal2" : "");
-        EXPECT_EQ(text(w().rows[row].signal_label), kept ? "40" : "");
+        EXPECT_EQ(slotIcon(moduleRowWidgets(row).battery_slot), c.batteries[static_cast<size_t>(row)]);
+        EXPECT_EQ(slotIcon(moduleRowWidgets(row).signal_slot), kept ? "Signal2" : "");
+        EXPECT_EQ(text(moduleRowWidgets(row).signal_label), kept ? "40" : "");
     }
     EXPECT_TRUE(rowBlank(4));
 }
@@ -830,8 +831,8 @@ TEST_F(ModuleWindow, ReportsThatChangeNothingRedrawNothing)
 {
     open();
     std::vector<GtkWidget*> nameButtons;
-    for (const ModuleRowWidgets& row : w().rows)
-        nameButtons.push_back(row.name_button);
+    for (int row = 0; row < kDeviceRows; ++row)
+        nameButtons.push_back(moduleRowWidgets(row).name_button);
     {
         SignalCount destroyed(iconWidgets(0, 10), "destroy");
         SignalCount restyled(nameButtons, "style-set");

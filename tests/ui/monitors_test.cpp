@@ -19,6 +19,7 @@
 #include "support/main_window_fixture.h"
 #include "support/ui_helpers.h"
 #include "gui/ui/dialogs.h"
+#include "support/window_widgets.h"
 
 namespace {
 
@@ -254,6 +255,28 @@ TEST_F(MonitorsTest, SignalMonitorHasTwoGridsOfFiveColumnsOfEight)
     EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(0)))), "LOCK");
     EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(25)))), "");
     EXPECT_EQ(labelText(gtk_bin_get_child(GTK_BIN(signalIndicator(79)))), "STATUS2-");
+}
+
+// The indicators' style is bound to their names: an indicator it misses keeps
+// the room of its focus line and inner border, and the longest names no longer fit.
+TEST_F(MonitorsTest, SignalIndicatorsGiveTheirFocusRoomToTheName)
+{
+    connect();
+    press("Signal monitor");
+    for (int signal : {0, 39, 40, 79}) {
+        SCOPED_TRACE(signal);
+        GtkWidget* indicator = signalIndicator(signal);
+        ASSERT_NE(indicator, nullptr);
+        gint focusLine = -1, focusPadding = -1;
+        GtkBorder* inner = nullptr;
+        gtk_widget_style_get(indicator, "focus-line-width", &focusLine, "focus-padding", &focusPadding,
+                             "inner-border", &inner, nullptr);
+        EXPECT_EQ(focusLine, 0);
+        EXPECT_EQ(focusPadding, 0);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->left + inner->right + inner->top + inner->bottom, 0);
+        gtk_border_free(inner);
+    }
 }
 
 TEST_F(MonitorsTest, SignalMonitorPaintsSetBitsAndClearsTheRest)

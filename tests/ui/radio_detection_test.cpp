@@ -10,6 +10,7 @@
 #include "core/radio/radio_module.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
+#include "support/window_widgets.h"
 
 namespace {
 

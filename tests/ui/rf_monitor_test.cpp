@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/radio_fixture.h"
+#include "support/window_widgets.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
         simClearTraffic();
     }
 
-    static const RfMonitorWidgets& w() { return rfMonitorWidgets(); }
+    static RfMonitorWidgets w() { return rfMonitorWidgets(); }
     static std::string indicator() { return gtk_button_get_label(GTK_BUTTON(w().indicator)); }
     static std::string saveLabel() { return gtk_button_get_label(GTK_BUTTON(w().save_button)); }
 

@@ -342,8 +342,10 @@ TEST(ConfigRecord, SimPinRowRevealStaysSet)
     record.revealSimPinRow();
     EXPECT_TRUE(record.simPinRowRevealed());
 
-    // The process-wide record is one object.
-    configurationRecord().setReference(FieldId::Siren, 1);
-    EXPECT_EQ(configurationRecord().reference(FieldId::Siren), 1);
-    EXPECT_EQ(&configurationRecord(), &configurationRecord());
+    // The process-wide record is one object: what it adopted is what it reads.
+    ConfigurationRecord adopted;
+    adopted.setReference(FieldId::Siren, 1);
+    adoptRecord(adopted);
+    EXPECT_EQ(currentRecord().reference(FieldId::Siren), 1);
+    EXPECT_EQ(&currentRecord(), &currentRecord());
 }

@@ -1,6 +1,7 @@
 #include "core/config/record.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/config/marks.h"
 
@@ -254,7 +255,12 @@ void ConfigurationRecord::adoptBlock(BlockId block, const ConfigurationValues& v
     }
 }
 
-ConfigurationRecord& configurationRecord()
+const ConfigurationRecord& currentRecord()
 {
     return recordState().record;
+}
+
+void adoptRecord(ConfigurationRecord record)
+{
+    recordState().record = std::move(record);
 }

@@ -115,5 +115,9 @@ private:
 };
 
 // The one record of this run, shared by the pages, the transfer and the .cfg
-// files. It starts with every reference 0, empty texts and the SIM PIN row hidden.
-ConfigurationRecord& configurationRecord();
+// files. It starts with every reference 0, empty texts and the SIM PIN row
+// hidden. It outlives each connection: the SIM PIN row, once revealed, stays
+// so for the rest of the run. Read it here; a change takes a copy and adopts
+// it whole, so every place that changes the record says so.
+const ConfigurationRecord& currentRecord();
+void adoptRecord(ConfigurationRecord record);

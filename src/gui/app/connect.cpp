@@ -70,9 +70,9 @@ int deviceConnect(GtkWidget* main_box)
     teardownSession();  // a connection that was cut short may have left one
     const ButtonArea buttons = buildButtonArea();
     ConnectedUi ui;
-    ui.button_area = buttons.area;
-    ui.write_button = buttons.write_button;
-    ui.notebook = buildSettingsNotebook();
+    ui.button_area = named(buttons.area, "button-area");
+    ui.write_button = named(buttons.write_button, "write-button");
+    ui.notebook = named(buildSettingsNotebook(), "settings-notebook");
     setConnectedUi(ui);
     gtk_box_pack_start(GTK_BOX(main_box), ui.notebook, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(main_box), ui.button_area, TRUE, TRUE, 0);

@@ -131,11 +131,6 @@ void refreshSessionWindows()
     }
 }
 
-const ConnectedUi& connectedUi()
-{
-    return session().ui;
-}
-
 void setConnectedUi(const ConnectedUi& ui)
 {
     session().ui = ui;

@@ -54,12 +54,13 @@ bool sessionWindowOpen(SessionWindow window);
 void refreshSessionWindows();
 
 // The notebook and the button area built on connect; none while not connected.
+// Their names: "settings-notebook", "button-area" and, in the button area,
+// "write-button".
 struct ConnectedUi {
     GtkWidget* notebook = nullptr;
     GtkWidget* button_area = nullptr;
     GtkWidget* write_button = nullptr;
 };
-const ConnectedUi& connectedUi();
 void setConnectedUi(const ConnectedUi& ui);
 
 // Set by the radio module window after a module reset: the next connected

@@ -45,7 +45,7 @@ void showCfgLines(std::span<const CfgLine> lines)
     // The lines go over both what the pages show and the reference values, so
     // a field no line names keeps both, and with them its mark.
     ConfigurationEdit shown = pageEdit();
-    ConfigurationEdit references = configurationEditOf(configurationRecord().referenceValues());
+    ConfigurationEdit references = configurationEditOf(currentRecord().referenceValues());
     bool namesCarNumber = false;
     for (const CfgLine& line : lines) {
         applyCfgLine(shown, line, variant);
@@ -74,9 +74,10 @@ void saveConfigurationAs(const std::string& chosenName)
         return;
     }
     // The saved values become the reference values, so the fields show no mark.
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     for (BlockId block : kBlockOrder)
         record.adoptBlock(block, shown, variant, ReferenceSource::Saved);
+    adoptRecord(std::move(record));
     refreshFieldMarks();
     showMessage(msg(ConfigurationWritten));
 }

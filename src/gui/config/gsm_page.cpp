@@ -1,5 +1,8 @@
 #include <gtk/gtk.h>
 
+#include <array>
+#include <utility>
+
 #include "gui/config/page_handlers.h"
 #include "gui/config/page_rows.h"
 #include "gui/config/page_widgets.h"
@@ -23,7 +26,7 @@ constexpr int kPhoneNumberLabels[kPhoneEntryCount] = {FirstMobileNumber, SecondM
 
 void resetReferences()
 {
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     for (FieldId field : {FieldId::Kvpin, FieldId::PhoneCount, FieldId::IgnitionStateSms, FieldId::SystemStateSms,
                           FieldId::DoorStateSms, FieldId::PowerSupplyStatus, FieldId::SmsForwarding,
                           FieldId::ThresholdOption})
@@ -35,6 +38,7 @@ void resetReferences()
             record.setPhoneFlag(phone, flag, 0);
         record.setPhoneNumber(phone, "");
     }
+    adoptRecord(std::move(record));
 }
 
 // A row of radio buttons, one group, each with `handler` on "clicked".
@@ -55,7 +59,7 @@ void addRadioButtons(GtkWidget* row, const char* const (&labels)[N], std::array<
 
 void addPhoneEntry(GtkWidget* page, size_t phone)
 {
-    PhoneEntryWidgets& w = pageWidgets().phones[phone];
+    PhoneEntryWidgets w;
     const gpointer data = GSIZE_TO_POINTER(phone);
     const GCallback changed = G_CALLBACK(+[](GtkWidget*, gpointer data) { onPhoneEntryChanged(GPOINTER_TO_SIZE(data)); });
 
@@ -78,51 +82,52 @@ void addPhoneEntry(GtkWidget* page, size_t phone)
     // No padding: the number entry then lines up with the entries of the numbered rows.
     gtk_box_pack_start(GTK_BOX(w.row), flags, FALSE, FALSE, 0);
 
-    const EntryField entry = addEntryWithHandler(w.row, changed, data);
+    const EntryField entry = addEntryWithHandler(w.row, kSettingsFieldWidths, changed, data);
     w.entry = entry.entry;
     w.buffer = entry.buffer;
 
     // The phone count decides when the row shows.
     gtk_widget_set_no_show_all(w.row, TRUE);
     gtk_box_pack_start(GTK_BOX(page), w.row, FALSE, FALSE, 0);
+    keepPhoneEntry(phone, w);
 }
 
 void addThresholdRow(GtkWidget* page)
 {
-    PageWidgets& w = pageWidgets();
-    w.threshold_row = newRowBox();
-    addFieldLabel(w.threshold_row, msg(BatteryVoltageDropThreshold));
+    GtkWidget* row = newRowBox();
+    addFieldLabel(row, msg(BatteryVoltageDropThreshold), kSettingsFieldWidths);
     GtkWidget* list = newOptionList({"12V", "24V", msg(Other)}, kThresholdListWidth);
-    gtk_box_pack_start(GTK_BOX(w.threshold_row), list, FALSE, FALSE, 1);
-    w.lists[fieldIndex(FieldId::ThresholdOption)] = list;
+    gtk_box_pack_start(GTK_BOX(row), list, FALSE, FALSE, 1);
+    keepFieldList(FieldId::ThresholdOption, list);
     g_signal_connect(list, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onThresholdOptionChanged(); }),
                      nullptr);
 
-    const EntryField entry = addEntryWithHandler(
-        w.threshold_row, G_CALLBACK(+[](GtkEditable*, gpointer) { onThresholdEntryChanged(); }), nullptr);
-    gtk_widget_set_size_request(entry.entry, kThresholdEntryWidth, kFieldHeight);
-    w.threshold_entry = entry.entry;
+    GtkWidget* entry = addEntryWithHandler(row, kSettingsFieldWidths,
+                                           G_CALLBACK(+[](GtkEditable*, gpointer) { onThresholdEntryChanged(); }),
+                                           nullptr).entry;
+    gtk_widget_set_size_request(entry, kThresholdEntryWidth, kFieldHeight);
     // Shown with "other" only, and the row with the low battery report only.
-    gtk_widget_set_no_show_all(w.threshold_entry, TRUE);
-    gtk_widget_hide(w.threshold_entry);
-    gtk_widget_set_no_show_all(w.threshold_row, TRUE);
-    gtk_widget_hide(w.threshold_row);
-    gtk_box_pack_start(GTK_BOX(page), w.threshold_row, FALSE, FALSE, 0);
+    gtk_widget_set_no_show_all(entry, TRUE);
+    gtk_widget_hide(entry);
+    gtk_widget_set_no_show_all(row, TRUE);
+    gtk_widget_hide(row);
+    gtk_box_pack_start(GTK_BOX(page), row, FALSE, FALSE, 0);
+    keepThresholdRow(row, entry);
 }
 
 void addSimPinRow(int& counter, GtkWidget* page)
 {
-    PageWidgets& w = pageWidgets();
-    w.sim_pin_row = addNumberedRow(counter, page, msg(SimCardPin));
+    GtkWidget* row = addNumberedRow(counter, page, msg(SimCardPin));
     // No handler: the SIM PIN is never marked.
-    w.sim_pin_entry = gtk_entry_new();
-    gtk_widget_set_size_request(w.sim_pin_entry, entryWidth(), kFieldHeight);
-    gtk_widget_show(w.sim_pin_entry);
-    gtk_box_pack_start(GTK_BOX(w.sim_pin_row), w.sim_pin_entry, FALSE, FALSE, 1);
-    gtk_widget_set_no_show_all(w.sim_pin_row, TRUE);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_widget_set_size_request(entry, kSettingsFieldWidths.entry, kFieldHeight);
+    gtk_widget_show(entry);
+    gtk_box_pack_start(GTK_BOX(row), entry, FALSE, FALSE, 1);
+    gtk_widget_set_no_show_all(row, TRUE);
     // Ctrl+I reveals it for the rest of the run, on every page built later too.
-    if (!configurationRecord().simPinRowRevealed())
-        gtk_widget_hide(w.sim_pin_row);
+    if (!currentRecord().simPinRowRevealed())
+        gtk_widget_hide(row);
+    keepSimPinRow(row, entry);
 }
 
 }  // namespace
@@ -130,23 +135,27 @@ void addSimPinRow(int& counter, GtkWidget* page)
 GtkWidget* buildGsmPage()
 {
     resetReferences();
-    PageWidgets& w = pageWidgets();
     GtkWidget* page = gtk_vbox_new(FALSE, 0);
     int counter = 1;
 
     GtkWidget* kvpinRow = addNumberedRow(counter, page, msg(KvpinFiveDigits));
-    w.kvpin_entry =
-        addEntryWithHandler(kvpinRow, G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr).entry;
+    keepKvpinEntry(addEntryWithHandler(kvpinRow, kSettingsFieldWidths,
+                                       G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr)
+                       .entry);
 
     static const char* const kCountLabels[kPhoneCountButtons] = {"0", "1", "2", "3"};
-    addRadioButtons(addNumberedRow(counter, page, msg(NumberOfMobilePhones)), kCountLabels, w.phone_count,
+    std::array<GtkWidget*, kPhoneCountButtons> phoneCount{};
+    addRadioButtons(addNumberedRow(counter, page, msg(NumberOfMobilePhones)), kCountLabels, phoneCount,
                     G_CALLBACK(+[](GtkButton*, gpointer) { onPhoneCountChanged(); }));
+    keepPhoneCountButtons(phoneCount);
     for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
         addPhoneEntry(page, phone);
 
     static const char* const kAttemptLabels[kVoiceAttemptButtons] = {"1", "2", "3"};
-    addRadioButtons(addNumberedRow(counter, page, msg(VoiceCallAttempts)), kAttemptLabels, w.voice_attempts,
+    std::array<GtkWidget*, kVoiceAttemptButtons> voiceAttempts{};
+    addRadioButtons(addNumberedRow(counter, page, msg(VoiceCallAttempts)), kAttemptLabels, voiceAttempts,
                     G_CALLBACK(+[](GtkButton*, gpointer) { onVoiceAttemptsChanged(); }));
+    keepVoiceAttemptButtons(voiceAttempts);
 
     addPairRow(counter, page, msg(IgnitionStateInStatusSms), FieldId::IgnitionStateSms);
     addPairRow(counter, page, msg(SystemStateInStatusSms), FieldId::SystemStateSms);
@@ -155,7 +164,7 @@ GtkWidget* buildGsmPage()
     GtkWidget* powerSupply = addNumberedRow(counter, page, msg(PowerSupplyStatusInSms));
     GtkWidget* powerList = newOptionList({msg(No), msg(DetectionOfPowerSupply), msg(DetectionOfPowerSupplyAndLowBattery)});
     gtk_box_pack_start(GTK_BOX(powerSupply), powerList, FALSE, FALSE, 1);
-    w.lists[fieldIndex(FieldId::PowerSupplyStatus)] = powerList;
+    keepFieldList(FieldId::PowerSupplyStatus, powerList);
     g_signal_connect(powerList, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onPowerSupplyChanged(); }),
                      nullptr);
     addThresholdRow(page);
@@ -169,7 +178,7 @@ GtkWidget* buildGsmPage()
     addSimPinRow(counter, page);
 
     gtk_widget_show(page);
-    w.gsm_page = page;
+    keepGsmPage(page);
     onPhoneCountChanged();
     return page;
 }

@@ -39,9 +39,9 @@ void addIgnoreCodeRow(int& counter, GtkWidget* page)
 {
     GtkWidget* row = addNumberedRow(counter, page, msg(CanSignalIgnoreCode));
     const EntryField field = addEntryWithHandler(
-        row, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
+        row, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
     gtk_widget_set_size_request(field.entry, kIgnoreCodeEntryWidth, kFieldHeight);
-    pageWidgets().ignore_code_entry = field.entry;
+    keepIgnoreCodeEntry(field.entry);
 }
 
 }  // namespace
@@ -49,9 +49,10 @@ void addIgnoreCodeRow(int& counter, GtkWidget* page)
 GtkWidget* buildMainPage()
 {
     const bool kv512 = deviceIdentity().model_code == kModelKv512;
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     for (FieldId field : kPageFields)
         record.setReference(field, 0);
+    adoptRecord(std::move(record));
 
     GtkWidget* page = gtk_vbox_new(FALSE, 0);
     int counter = 1;
@@ -95,9 +96,9 @@ GtkWidget* buildMainPage()
                {msg(Off), msg(On), msg(OnAlarmingAfterIgnition), msg(OnAlarmingAfterDisarmDoorOpen)});
     GtkWidget* siren =
         addListRow(counter, page, msg(SirenType), FieldId::Siren, {msg(SirenAnalogue), msg(SirenAnaloguePulsed)});
-    setListIndex(siren, record.reference(FieldId::Siren));
+    setListIndex(siren, currentRecord().reference(FieldId::Siren));
 
     gtk_widget_show(page);
-    pageWidgets().main_page = page;
+    keepMainPage(page);
     return page;
 }

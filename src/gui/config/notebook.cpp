@@ -40,7 +40,6 @@ void appendPage(GtkWidget* notebook, GtkWidget* page, int title)
 GtkWidget* buildSettingsNotebook()
 {
     forgetPageWidgets();
-    setFieldWidths(kSettingsLabelWidth, kSettingsEntryWidth);
 
     GtkWidget* notebook = gtk_notebook_new();
     appendPage(notebook, buildMainPage(), MainSettings);

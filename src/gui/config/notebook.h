@@ -7,7 +7,7 @@
 constexpr int kSettingsLabelWidth = 500;
 constexpr int kSettingsEntryWidth = 250;
 
-// Sets the builders' widths to 500 and 250, builds both pages and returns the
+// Builds both pages (labels 500 and entries 250 pixels wide) and returns the
 // notebook. When it is destroyed, the page widgets and the vehicle selection
 // are forgotten.
 GtkWidget* buildSettingsNotebook();

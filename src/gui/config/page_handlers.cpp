@@ -27,25 +27,25 @@ void setShown(GtkWidget* widget, bool shown)
 
 void onFieldListChanged(FieldId field)
 {
-    markList(fieldList(field), configurationRecord().reference(field));
+    markList(fieldList(field), currentRecord().reference(field));
 }
 
 void onFieldPairClicked(FieldId field)
 {
     if (const YesNoRow* pair = fieldPair(field)) {
         GtkWidget* const buttons[] = {pair->no, pair->yes};
-        markRadioGroup(buttons, configurationRecord().reference(field));
+        markRadioGroup(buttons, currentRecord().reference(field));
     }
 }
 
 void onIgnoreCodeChanged()
 {
-    markNumericEntry(pageWidgets().ignore_code_entry, configurationRecord().reference(FieldId::CanBusIgnoreCode));
+    markNumericEntry(pageWidgets().ignore_code_entry, currentRecord().reference(FieldId::CanBusIgnoreCode));
 }
 
 void onKvpinChanged()
 {
-    markNumericEntry(pageWidgets().kvpin_entry, configurationRecord().reference(FieldId::Kvpin));
+    markNumericEntry(pageWidgets().kvpin_entry, currentRecord().reference(FieldId::Kvpin));
 }
 
 void onPhoneCountChanged()
@@ -56,7 +56,7 @@ void onPhoneCountChanged()
     const int32_t count = radioGroupValue(w.phone_count);
     for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
         setShown(w.phones[phone].row, static_cast<int32_t>(phone) < count);
-    markRadioGroup(w.phone_count, configurationRecord().reference(FieldId::PhoneCount));
+    markRadioGroup(w.phone_count, currentRecord().reference(FieldId::PhoneCount));
 }
 
 void onPhoneEntryChanged(size_t phone)
@@ -66,7 +66,7 @@ void onPhoneEntryChanged(size_t phone)
     const PhoneEntryWidgets& w = pageWidgets().phones[phone];
     if (!w.tel || !w.sms || !w.ap || !w.entry)
         return;
-    const ConfigurationRecord& record = configurationRecord();
+    const ConfigurationRecord& record = currentRecord();
     const PhoneEntryState state{buttonActive(w.tel), buttonActive(w.sms), buttonActive(w.ap), entryText(w.entry)};
     const PhoneEntryMarks marks = phoneEntryMarks(state, record.phoneFlag(phone, PhoneFlag::Tel),
                                                   record.phoneFlag(phone, PhoneFlag::Sms),
@@ -87,7 +87,7 @@ void onPhoneEntryChanged(size_t phone)
 
 void onVoiceAttemptsChanged()
 {
-    markRadioGroup(pageWidgets().voice_attempts, configurationRecord().reference(FieldId::VoiceCallAttempts));
+    markRadioGroup(pageWidgets().voice_attempts, currentRecord().reference(FieldId::VoiceCallAttempts));
 }
 
 void onPowerSupplyChanged()
@@ -110,12 +110,14 @@ void onThresholdOptionChanged()
 
 void onThresholdEntryChanged()
 {
-    markTextEntry(pageWidgets().threshold_entry, configurationRecord().thresholdText());
+    markTextEntry(pageWidgets().threshold_entry, currentRecord().thresholdText());
 }
 
 void revealSimPinRow()
 {
-    configurationRecord().revealSimPinRow();
+    ConfigurationRecord record = currentRecord();
+    record.revealSimPinRow();
+    adoptRecord(std::move(record));
     setShown(pageWidgets().sim_pin_row, true);
 }
 

@@ -69,7 +69,7 @@ void setListIndex(GtkWidget* list, int index)
 GtkWidget* addNumberedRow(int& counter, GtkWidget* page, const char* label)
 {
     GtkWidget* row = newRowBox();
-    addNumberedFieldLabel(counter, row, label);
+    addNumberedFieldLabel(counter, row, label, kSettingsFieldWidths);
     gtk_box_pack_start(GTK_BOX(page), row, FALSE, FALSE, 0);
     return row;
 }
@@ -80,7 +80,7 @@ GtkWidget* addListRow(int& counter, GtkWidget* page, const char* label, FieldId 
     GtkWidget* row = addNumberedRow(counter, page, label);
     GtkWidget* list = newOptionList(options);
     gtk_box_pack_start(GTK_BOX(row), list, FALSE, FALSE, 1);
-    pageWidgets().lists[fieldIndex(field)] = list;
+    keepFieldList(field, list);
     g_signal_connect(list, "changed",
                      G_CALLBACK(+[](GtkComboBox*, gpointer data) { onFieldListChanged(dataField(data)); }),
                      fieldData(field));
@@ -90,8 +90,8 @@ GtkWidget* addListRow(int& counter, GtkWidget* page, const char* label, FieldId 
 void addPairRow(int& counter, GtkWidget* page, const char* label, FieldId field)
 {
     const YesNoRow pair = addNumberedYesNoRow(
-        counter, page, label, G_CALLBACK(+[](GtkButton*, gpointer data) { onFieldPairClicked(dataField(data)); }),
-        fieldData(field));
+        counter, page, label, kSettingsFieldWidths,
+        G_CALLBACK(+[](GtkButton*, gpointer data) { onFieldPairClicked(dataField(data)); }), fieldData(field));
     gtk_widget_set_size_request(pair.row, -1, kRowHeight);
-    pageWidgets().pairs[fieldIndex(field)] = pair;
+    keepFieldPair(field, pair);
 }

@@ -7,6 +7,11 @@
 #include <initializer_list>
 
 #include "core/config/blocks.h"
+#include "gui/config/notebook.h"
+#include "gui/ui/builders.h"
+
+// The columns of both settings pages and the rows built into them.
+constexpr FieldWidths kSettingsFieldWidths{kSettingsLabelWidth, kSettingsEntryWidth};
 
 constexpr int kListWidth = 450;
 constexpr int kListHeight = 30;
@@ -22,11 +27,11 @@ int listIndex(GtkWidget* list);
 // Whether a check or radio button is on; false for none.
 bool buttonActive(GtkWidget* button);
 
-// A numbered 29-pixel row: label, then the field's list (kept in pageWidgets().lists).
+// A numbered 29-pixel row: label, then the field's list (kept as its fieldList).
 // The list's "changed" re-evaluates the field's mark.
 GtkWidget* addListRow(int& counter, GtkWidget* page, const char* label, FieldId field,
                       std::initializer_list<const char*> options);
-// The same with the No/Yes pair (kept in pageWidgets().pairs), "No" active.
+// The same with the No/Yes pair (kept as its fieldPair), "No" active.
 void addPairRow(int& counter, GtkWidget* page, const char* label, FieldId field);
 // A numbered 29-pixel row box with its label, packed into the page.
 GtkWidget* addNumberedRow(int& counter, GtkWidget* page, const char* label);

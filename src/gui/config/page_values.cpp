@@ -166,7 +166,7 @@ WriteCheckInput writeCheckInput(const DeviceVariant& variant)
     WriteCheckInput input;
     input.phoneCount = radioGroupValue(w.phone_count);
     input.kvpinText = takenText(w.kvpin_entry, kShortTextTaken);
-    input.simPinRevealed = configurationRecord().simPinRowRevealed();
+    input.simPinRevealed = currentRecord().simPinRowRevealed();
     input.simPinText = takenText(w.sim_pin_entry, kShortTextTaken);
     input.canLevelText = takenText(vehicleSectionWidgets().can_level_entry, kShortTextTaken);
     input.ignoreCodeText = takenText(w.ignore_code_entry, kShortTextTaken);
@@ -211,6 +211,8 @@ void showBlockFields(BlockId block, const ConfigurationEdit& shown)
 void showLoadedBlock(BlockId block, const ConfigurationValues& references, const ConfigurationEdit& shown,
                      const DeviceVariant& variant)
 {
-    configurationRecord().adoptBlock(block, references, variant, ReferenceSource::Loaded);
+    ConfigurationRecord record = currentRecord();
+    record.adoptBlock(block, references, variant, ReferenceSource::Loaded);
+    adoptRecord(std::move(record));
     showBlockFields(block, shown);
 }

@@ -14,9 +14,69 @@ PagesState& pages()
 
 }  // namespace
 
-PageWidgets& pageWidgets()
+const PageWidgets& pageWidgets()
 {
     return pages().widgets;
+}
+
+void keepMainPage(GtkWidget* page)
+{
+    pages().widgets.main_page = page;
+}
+
+void keepGsmPage(GtkWidget* page)
+{
+    pages().widgets.gsm_page = page;
+}
+
+void keepFieldList(FieldId field, GtkWidget* list)
+{
+    if (fieldIndex(field) < kFieldCount)
+        pages().widgets.lists[fieldIndex(field)] = list;
+}
+
+void keepFieldPair(FieldId field, const YesNoRow& pair)
+{
+    if (fieldIndex(field) < kFieldCount)
+        pages().widgets.pairs[fieldIndex(field)] = pair;
+}
+
+void keepIgnoreCodeEntry(GtkWidget* entry)
+{
+    pages().widgets.ignore_code_entry = entry;
+}
+
+void keepKvpinEntry(GtkWidget* entry)
+{
+    pages().widgets.kvpin_entry = entry;
+}
+
+void keepPhoneCountButtons(const std::array<GtkWidget*, kPhoneCountButtons>& buttons)
+{
+    pages().widgets.phone_count = buttons;
+}
+
+void keepPhoneEntry(size_t phone, const PhoneEntryWidgets& widgets)
+{
+    if (phone < kPhoneEntryCount)
+        pages().widgets.phones[phone] = widgets;
+}
+
+void keepVoiceAttemptButtons(const std::array<GtkWidget*, kVoiceAttemptButtons>& buttons)
+{
+    pages().widgets.voice_attempts = buttons;
+}
+
+void keepThresholdRow(GtkWidget* row, GtkWidget* entry)
+{
+    pages().widgets.threshold_row = row;
+    pages().widgets.threshold_entry = entry;
+}
+
+void keepSimPinRow(GtkWidget* row, GtkWidget* entry)
+{
+    pages().widgets.sim_pin_row = row;
+    pages().widgets.sim_pin_entry = entry;
 }
 
 bool pagesExist()

@@ -1,6 +1,6 @@
 // The widgets of the two settings pages, kept while the notebook lives. The
-// transfer, the .cfg file code and the mark refresh reach every field through
-// here; the pages themselves only build and fill them.
+// transfer, the .cfg file code and the mark refresh read every field through
+// here; the pages build them and keep each one here as it is made.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -44,7 +44,20 @@ struct PageWidgets {
     GtkWidget* sim_pin_entry = nullptr;
 };
 
-PageWidgets& pageWidgets();
+const PageWidgets& pageWidgets();
+
+// What the pages keep as they build them.
+void keepMainPage(GtkWidget* page);
+void keepGsmPage(GtkWidget* page);
+void keepFieldList(FieldId field, GtkWidget* list);
+void keepFieldPair(FieldId field, const YesNoRow& pair);
+void keepIgnoreCodeEntry(GtkWidget* entry);
+void keepKvpinEntry(GtkWidget* entry);
+void keepPhoneCountButtons(const std::array<GtkWidget*, kPhoneCountButtons>& buttons);
+void keepPhoneEntry(size_t phone, const PhoneEntryWidgets& widgets);
+void keepVoiceAttemptButtons(const std::array<GtkWidget*, kVoiceAttemptButtons>& buttons);
+void keepThresholdRow(GtkWidget* row, GtkWidget* entry);
+void keepSimPinRow(GtkWidget* row, GtkWidget* entry);
 // Both pages are built (the notebook exists).
 bool pagesExist();
 // The notebook is gone: forget every widget.

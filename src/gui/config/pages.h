@@ -1,5 +1,5 @@
 // The two pages of the settings notebook. Each returns its top container and
-// keeps its widgets in pageWidgets(); build them after setFieldWidths.
+// keeps its widgets in pageWidgets().
 #pragma once
 
 #include <gtk/gtk.h>

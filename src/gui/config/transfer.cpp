@@ -1,6 +1,7 @@
 #include "gui/config/transfer.h"
 
 #include <string>
+#include <utility>
 
 #include "core/config/cfg_values.h"
 #include "core/config/checks.h"
@@ -30,7 +31,7 @@ void showCheckFailure(const WriteCheckResult& result)
 // numbers only when all passed.
 void adoptCheckedValues(const WriteCheckResult& result)
 {
-    ConfigurationRecord& record = configurationRecord();
+    ConfigurationRecord record = currentRecord();
     if (writeCheckPassed(result, WriteCheck::Kvpin))
         record.setReference(FieldId::Kvpin, result.kvpinValue);
     if (writeCheckPassed(result, WriteCheck::CanLevel))
@@ -39,6 +40,14 @@ void adoptCheckedValues(const WriteCheckResult& result)
         for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
             record.setPhoneNumber(phone, result.numbers[phone]);
     }
+    adoptRecord(std::move(record));
+}
+
+void setShownInPart(bool inPart)
+{
+    ConfigurationRecord record = currentRecord();
+    record.setShownInPart(inPart);
+    adoptRecord(std::move(record));
 }
 
 // What goes into the blocks: the widgets, with the checked CAN level, ignore
@@ -57,7 +66,6 @@ void loadConfiguration(LoadMode mode)
     if (!pagesExist())
         return;
     const DeviceVariant variant = connectedVariant();
-    ConfigurationRecord& record = configurationRecord();
     ConfigurationValues values;
     const auto showBlock = [&](BlockId block, const ConfigurationValues& taken) {
         showLoadedBlock(block, taken, configurationEditOf(taken), variant);
@@ -69,11 +77,11 @@ void loadConfiguration(LoadMode mode)
     const ConfigurationTransferResult result = readConfiguration(variant, source, values, showBlock);
     if (!result.ok()) {
         // What was loaded stays; the rest of the pages is not the device's.
-        record.setShownInPart(true);
+        setShownInPart(true);
         showMessage(msg(result.outcome.message));
         return;
     }
-    record.setShownInPart(false);
+    setShownInPart(false);
     refreshAllMarks();
 
     if (mode != LoadMode::AfterConnect)
@@ -84,8 +92,7 @@ void writeConfiguration()
 {
     if (!pagesExist())
         return;
-    ConfigurationRecord& record = configurationRecord();
-    if (record.shownInPart() && !askQuestion(sharedUi().main_window, msg(ConfigurationReadOnlyInPart)))
+    if (currentRecord().shownInPart() && !askQuestion(sharedUi().main_window, msg(ConfigurationReadOnlyInPart)))
         return;
 
     const DeviceVariant variant = connectedVariant();
@@ -99,14 +106,16 @@ void writeConfiguration()
 
     const ConfigurationValues values = valuesToWrite(checked, input.phoneCount);
     const ConfigurationTransferResult result = writeConfigurationBlocks(
-        variant, values, record.simPinRowRevealed(), [&](BlockId block, const ConfigurationValues& written) {
+        variant, values, currentRecord().simPinRowRevealed(), [&](BlockId block, const ConfigurationValues& written) {
+            ConfigurationRecord record = currentRecord();
             record.adoptBlock(block, written, variant, ReferenceSource::Written);
+            adoptRecord(std::move(record));
         });
     if (!result.ok()) {
         showMessage(msg(result.outcome.message));
         return;
     }
-    record.setShownInPart(false);
+    setShownInPart(false);
     refreshAllMarks();
     showMessage(msg(result.outcome.message));
 }

@@ -17,6 +17,16 @@ const GdkColor kRefusedColour = {0, 65535, 0, 0};
 constexpr int kRowSpacing = 4;
 constexpr int kBorderWidth = 4;
 
+struct ConsoleWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* command_entry = nullptr;
+    GtkWidget* data_entry = nullptr;
+    GtkWidget* send = nullptr;
+    GtkWidget* autoscroll = nullptr;
+    GtkWidget* response = nullptr;
+    GtkWidget* log_file = nullptr;
+};
+
 struct ConsoleState {
     ConsoleWidgets widgets;
 };
@@ -50,20 +60,20 @@ GtkWidget* buildCommandRow()
     ConsoleWidgets& w = console().widgets;
     GtkWidget* row = gtk_hbox_new(FALSE, kRowSpacing);
     gtk_box_pack_start(GTK_BOX(row), newLabel(msg(CommandHex)), FALSE, FALSE, 0);
-    w.command_entry = gtk_entry_new();
+    w.command_entry = named(gtk_entry_new(), "console-command");
     gtk_widget_set_size_request(w.command_entry, kConsoleCommandWidth, kConsoleCommandHeight);
     gtk_box_pack_start(GTK_BOX(row), w.command_entry, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), newLabel(msg(DataLabel)), FALSE, FALSE, 0);
-    w.data_entry = gtk_entry_new();
+    w.data_entry = named(gtk_entry_new(), "console-data");
     gtk_box_pack_start(GTK_BOX(row), w.data_entry, TRUE, TRUE, 0);
-    w.send = newButton(msg(Send));
+    w.send = named(newButton(msg(Send)), "console-send");
     gtk_box_pack_start(GTK_BOX(row), w.send, FALSE, FALSE, 0);
-    w.autoscroll = newCheckButton("Autoscroll");
+    w.autoscroll = named(newCheckButton("Autoscroll"), "console-autoscroll");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.autoscroll), TRUE);
     gtk_box_pack_start(GTK_BOX(row), w.autoscroll, FALSE, FALSE, 0);
-    w.response = newCheckButton("Response");
+    w.response = named(newCheckButton("Response"), "console-response");
     gtk_box_pack_start(GTK_BOX(row), w.response, FALSE, FALSE, 0);
-    w.log_file = newLogFileButton();
+    w.log_file = named(newLogFileButton(), "console-log-file");
     gtk_box_pack_start(GTK_BOX(row), w.log_file, FALSE, FALSE, 0);
 
     g_signal_connect(w.command_entry, "key_press_event", G_CALLBACK(onConsoleEntryKey), nullptr);
@@ -82,7 +92,7 @@ void openConsole()
         return;
     }
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    state.widgets.window = window;
+    state.widgets.window = named(window, "console");
     gtk_window_set_title(GTK_WINDOW(window), msg(ConsoleTitle));
     gtk_window_set_default_size(GTK_WINDOW(window), kConsoleWidth, kConsoleHeight);
     gtk_container_set_border_width(GTK_CONTAINER(window), kBorderWidth);
@@ -144,9 +154,4 @@ gboolean onConsoleEntryKey(GtkWidget*, GdkEventKey* event, gpointer)
     default:
         return FALSE;
     }
-}
-
-const ConsoleWidgets& consoleWidgets()
-{
-    return console().widgets;
 }

@@ -17,17 +17,9 @@ void sendConsoleCommand(GtkWidget*, gpointer);
 // "key_press_event" of both entries: Return sends, Up and Down browse the history.
 gboolean onConsoleEntryKey(GtkWidget*, GdkEventKey* event, gpointer);
 
-// The widgets of the open console (all none while it is closed), for tests.
-struct ConsoleWidgets {
-    GtkWidget* window = nullptr;
-    GtkWidget* command_entry = nullptr;
-    GtkWidget* data_entry = nullptr;
-    GtkWidget* send = nullptr;
-    GtkWidget* autoscroll = nullptr;
-    GtkWidget* response = nullptr;
-    GtkWidget* log_file = nullptr;
-};
-const ConsoleWidgets& consoleWidgets();
+// Its widgets' names: "console" (the window), "console-command" and
+// "console-data" (the entries), "console-send", "console-autoscroll",
+// "console-response" and "console-log-file" (the buttons).
 
 constexpr int kConsoleCommandWidth = 30;
 constexpr int kConsoleCommandHeight = 20;

@@ -99,7 +99,7 @@ GtkWidget* buildLogView(GtkWidget* autoscroll)
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     GtkTextBuffer* buffer = gtk_text_buffer_new(nullptr);
-    GtkWidget* text_view = gtk_text_view_new_with_buffer(buffer);
+    GtkWidget* text_view = named(gtk_text_view_new_with_buffer(buffer), "console-log");
     g_object_unref(buffer);  // the view holds it
     // The log is written by the program only; typing into it would make the view lie.
     gtk_text_view_set_editable(GTK_TEXT_VIEW(text_view), FALSE);
@@ -156,9 +156,4 @@ gboolean forgetLogView(GtkWidget* window, GdkEvent*, gpointer)
     forgetView();
     gtk_widget_destroy(window);
     return TRUE;
-}
-
-GtkTextBuffer* logViewBuffer()
-{
-    return view().buffer;
 }

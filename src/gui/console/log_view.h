@@ -3,8 +3,8 @@
 
 #include <gtk/gtk.h>
 
-// A scrolled window with a text view of the whole log, scrolled to its end,
-// that follows the log from now on. `autoscroll` is the check button that
+// A scrolled window with a text view of the whole log (named "console-log"),
+// scrolled to its end, that follows the log from now on. `autoscroll` is the check button that
 // decides whether new text scrolls into sight.
 GtkWidget* buildLogView(GtkWidget* autoscroll);
 
@@ -18,6 +18,3 @@ gboolean clearLog(GtkWidget*, GdkEventKey* event, gpointer);
 
 // "delete-event" of the console window: destroys it; the view stops following the log.
 gboolean forgetLogView(GtkWidget* window, GdkEvent*, gpointer);
-
-// The view's text buffer while the console is open, or none.
-GtkTextBuffer* logViewBuffer();

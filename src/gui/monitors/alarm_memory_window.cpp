@@ -42,7 +42,7 @@ GtkWidget* newColumn(GtkWidget* row)
 
 void build()
 {
-    GtkWidget* window = newSessionWindow(msg(AlarmMemory));
+    GtkWidget* window = named(newSessionWindow(msg(AlarmMemory)), "alarm-memory");
 
     GtkWidget* outer = gtk_vbox_new(FALSE, 1);
     gtk_container_add(GTK_CONTAINER(window), outer);
@@ -57,8 +57,11 @@ void build()
 
     GtkWidget* right = newColumn(row);
     AlarmMemoryState& state = alarmMemory();
-    for (GtkEntryBuffer*& entry : state.entries)
-        entry = addReadonlyEntry(right, kCauseEntryWidth);
+    for (size_t i = 0; i < kAlarmMemoryLength; ++i) {
+        const EntryField cause = addReadonlyEntry(right, kCauseEntryWidth);
+        named(cause.entry, ("alarm-memory-cause-" + std::to_string(i)).c_str());
+        state.entries[i] = cause.buffer;
+    }
     showSessionWindow(window, kRoutines);
 }
 
@@ -73,7 +76,7 @@ void openAlarmMemory()
 void refreshAlarmMemory()
 {
     AlarmMemoryState& state = alarmMemory();
-    if (!alarmMemoryWindow())
+    if (!sessionWindowOpen(SessionWindow::AlarmMemory))
         return;
     const std::optional<AlarmCauses> causes = state.poller.pass(linkResponse());
     if (!causes)
@@ -89,17 +92,4 @@ void refreshAlarmMemory()
 void closeAlarmMemory()
 {
     destroySessionWindow(SessionWindow::AlarmMemory);
-}
-
-GtkWidget* alarmMemoryWindow()
-{
-    return sessionWindowWidget(SessionWindow::AlarmMemory);
-}
-
-const char* alarmMemoryEntryText(int index)
-{
-    const AlarmMemoryState& state = alarmMemory();
-    if (index < 0 || index >= static_cast<int>(kAlarmMemoryLength) || !state.entries[static_cast<size_t>(index)])
-        return "";
-    return gtk_entry_buffer_get_text(state.entries[static_cast<size_t>(index)]);
 }

@@ -11,7 +11,5 @@ void openAlarmMemory();
 void refreshAlarmMemory();
 void closeAlarmMemory();
 
-// The window, or none while closed.
-GtkWidget* alarmMemoryWindow();
-// The text of entry 0..2 (top to bottom), or "" while closed.
-const char* alarmMemoryEntryText(int index);
+// Its widgets' names: "alarm-memory" (the window) and "alarm-memory-cause-N",
+// the entry of cause N (0 to 2, top to bottom).

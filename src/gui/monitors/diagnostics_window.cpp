@@ -53,14 +53,13 @@ constexpr SessionWindowRoutines kRoutines{
 
 void build()
 {
-    GtkWidget* window = newSessionWindow(msg(Diagnostics));
+    GtkWidget* window = named(newSessionWindow(msg(Diagnostics)), "diagnostics");
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
-    setRowNameWidth(kDiagnosticsNameWidth);
     DiagnosticsState& state = diagnostics();
     for (size_t row = 0; row < RowCount; ++row)
-        state.rows[row] = addNameValueRow(column, kDiagnosticRowNames[row]);
+        state.rows[row] = addNameValueRow(column, kDiagnosticRowNames[row], kDiagnosticsNameWidth);
     showSessionWindow(window, kRoutines);
 }
 
@@ -74,7 +73,7 @@ void openDiagnostics()
 
 void refreshDiagnostics()
 {
-    if (!diagnosticsWindow())
+    if (!sessionWindowOpen(SessionWindow::Diagnostics))
         return;
     // A short frame is not read: what is shown stays.
     if (const std::optional<DiagnosticRows> rows = readDiagnostics(linkResponse()))
@@ -85,9 +84,4 @@ void refreshDiagnostics()
 void closeDiagnostics()
 {
     destroySessionWindow(SessionWindow::Diagnostics);
-}
-
-GtkWidget* diagnosticsWindow()
-{
-    return sessionWindowWidget(SessionWindow::Diagnostics);
 }

@@ -11,5 +11,4 @@ void openDiagnostics();
 void refreshDiagnostics();
 void closeDiagnostics();
 
-// The window, or none while closed.
-GtkWidget* diagnosticsWindow();
+// Its window is named "diagnostics".

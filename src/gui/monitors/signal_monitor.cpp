@@ -1,6 +1,7 @@
 #include "gui/monitors/signal_monitor.h"
 
 #include <array>
+#include <string>
 
 #include "gui/app/session.h"
 #include "core/i18n/messages.h"
@@ -33,15 +34,15 @@ SignalMonitorState& monitor()
 
 // An insensitive button never takes the focus: the room its focus line and
 // padding would keep goes to the name, so that the longest names
-// ("AUX_JOKER_DISARM_RDY") fit 160 pixels in the small font.
-constexpr const char* kIndicatorName = "kvprog-signal-indicator";
+// ("AUX_JOKER_DISARM_RDY") fit 160 pixels in the small font. The style finds
+// the indicators by their names, "signal-indicator-N".
 constexpr const char* kIndicatorStyle =
     "style \"kvprog-signal-indicator\" {\n"
     "  GtkButton::inner-border = { 0, 0, 0, 0 }\n"
     "  GtkWidget::focus-line-width = 0\n"
     "  GtkWidget::focus-padding = 0\n"
     "}\n"
-    "widget \"*.kvprog-signal-indicator\" style \"kvprog-signal-indicator\"\n";
+    "widget \"*.signal-indicator-*\" style \"kvprog-signal-indicator\"\n";
 
 void parseIndicatorStyleOnce()
 {
@@ -57,7 +58,7 @@ GtkWidget* newIndicator(int signal)
 {
     static const GdkColor kBlack{0, 0, 0, 0};
     GtkWidget* indicator = gtk_button_new();
-    gtk_widget_set_name(indicator, kIndicatorName);
+    named(indicator, ("signal-indicator-" + std::to_string(signal)).c_str());
     GtkWidget* label = newSmallLabel(signalInfo(signal).name);
     gtk_widget_modify_fg(label, GTK_STATE_INSENSITIVE, &kBlack);
     gtk_container_add(GTK_CONTAINER(indicator), label);
@@ -109,7 +110,7 @@ constexpr SessionWindowRoutines kRoutines{
 
 void build()
 {
-    GtkWidget* window = newSessionWindow(msg(SignalMonitor));
+    GtkWidget* window = named(newSessionWindow(msg(SignalMonitor)), "signal-monitor");
     parseIndicatorStyleOnce();
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
@@ -132,7 +133,7 @@ void openSignalMonitor()
 
 void refreshSignalMonitor()
 {
-    if (!signalMonitorWindow())
+    if (!sessionWindowOpen(SessionWindow::SignalMonitor))
         return;
     if (const std::optional<SignalUpdate> update = monitor().poller.pass(linkResponse()))
         paint(*update);
@@ -141,16 +142,4 @@ void refreshSignalMonitor()
 void closeSignalMonitor()
 {
     destroySessionWindow(SessionWindow::SignalMonitor);
-}
-
-GtkWidget* signalMonitorWindow()
-{
-    return sessionWindowWidget(SessionWindow::SignalMonitor);
-}
-
-GtkWidget* signalIndicator(int signal)
-{
-    if (signal < 0 || signal >= kSignalCount)
-        return nullptr;
-    return monitor().signal_indicators[static_cast<size_t>(signal)];
 }

@@ -11,7 +11,5 @@ void openSignalMonitor();
 void refreshSignalMonitor();
 void closeSignalMonitor();
 
-// The window, or none while closed.
-GtkWidget* signalMonitorWindow();
-// The indicator of signal 0..79, or none while closed.
-GtkWidget* signalIndicator(int signal);
+// Its widgets' names: "signal-monitor" (the window) and "signal-indicator-N",
+// the indicator of signal N (0 to 79).

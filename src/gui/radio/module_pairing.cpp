@@ -11,17 +11,9 @@
 
 namespace {
 
-void endRegistration()
-{
-    ModuleWindowState& m = moduleWindow();
-    m.registering = false;
-    gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(RegisterRemote));
-}
-
 // What the register button shows once the module took the command.
 void showRegisterStep(RegisterStep step)
 {
-    ModuleWindowState& m = moduleWindow();
     switch (step) {
     case RegisterStep::Full:
         return;
@@ -31,14 +23,13 @@ void showRegisterStep(RegisterStep step)
     case RegisterStep::Stopped:
         if (!moduleWindowOpen())
             return;
-        endRegistration();
+        showRegistering(false);
         setModuleStatus("");
         return;
     case RegisterStep::Started:
         if (!moduleWindowOpen())
             return;
-        m.registering = true;
-        gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(StopRegisteringButton));
+        showRegistering(true);
         setModuleStatus(msg(PressAndHoldButtonToRegister));
         return;
     }
@@ -57,11 +48,6 @@ bool refreshAfterRemoval(int firstMoved)
     return true;
 }
 
-bool idle()
-{
-    return moduleWindowOpen() && !moduleWindow().working;
-}
-
 void remove(bool all, int row)
 {
     ModuleWork work;
@@ -77,16 +63,12 @@ void onRegisterClicked()
     const DeviceOperation operation;
     if (!operation.started())
         return;
-    if (!idle())
+    if (!moduleWindowIdle())
         return;
-    ModuleWindowState& m = moduleWindow();
-    DeviceSummary known;
-    known.count = m.device_count;
-    known.capacity = m.device_capacity;
     RegisterStep step = RegisterStep::Full;
     {
         ModuleWork work;
-        step = toggleRegistration(known, m.registering);
+        step = toggleRegistration(knownDevices(), registering());
         showRegisterStep(step);
     }
     // Shown outside the exchange: nothing was sent.
@@ -107,7 +89,7 @@ void pollRegistrationStep()
     }
     if (!moduleWindowOpen())
         return;
-    endRegistration();
+    showRegistering(false);
     if (!refreshDeviceList())
         closeModuleWindow();
 }
@@ -117,9 +99,9 @@ void onEraseRowClicked(int row)
     const DeviceOperation operation;
     if (!operation.started())
         return;
-    if (!idle() || row < 0 || row >= kDeviceRows)
+    if (!moduleWindowIdle() || row < 0 || row >= kDeviceRows)
         return;
-    if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveDevice)))
+    if (!askInModuleWindow(msg(AreYouSureToRemoveDevice)))
         return;
     remove(false, row);
 }
@@ -129,9 +111,9 @@ void onEraseAllClicked()
     const DeviceOperation operation;
     if (!operation.started())
         return;
-    if (!idle() || moduleWindow().device_count == 0)
+    if (!moduleWindowIdle() || knownDevices().count == 0)
         return;
-    if (!askQuestion(moduleWindow().widgets.window, msg(AreYouSureToRemoveAllDevices)))
+    if (!askInModuleWindow(msg(AreYouSureToRemoveAllDevices)))
         return;
     remove(true, 0);
 }
@@ -141,23 +123,17 @@ void onChangeNameClicked()
     const DeviceOperation operation;
     if (!operation.started())
         return;
-    if (!idle())
+    if (!moduleWindowIdle())
         return;
-    ModuleWindowState& m = moduleWindow();
-    const std::string typed = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
-    // An entry the user left alone may show replacement characters for bytes
-    // that were not UTF-8: the module gets its own name back, not those.
-    const std::string name = typed == m.name_shown ? m.name_received : typed;
+    const ModuleNameEdit edit = moduleNameEdit();
     NameChange change = NameChange::Failed;
     {
         ModuleWork work;
-        change = changeModuleName(name, m.name_limit);
-        if (change == NameChange::Failed) {
+        change = changeModuleName(edit.to_send, edit.limit);
+        if (change == NameChange::Failed)
             closeModuleWindow();
-        } else if (change == NameChange::Changed) {
-            m.name_received = name;
-            m.name_shown = typed;
-        }
+        else if (change == NameChange::Changed)
+            acceptModuleName(edit);
     }
     // Refused before anything was sent.
     if (change == NameChange::Empty)
@@ -171,7 +147,7 @@ void onDefaultNameClicked()
     const DeviceOperation operation;
     if (!operation.started())
         return;
-    if (!idle())
+    if (!moduleWindowIdle())
         return;
     ModuleWork work;
     const std::optional<std::string> name = restoreDefaultName();

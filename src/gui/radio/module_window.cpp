@@ -44,6 +44,64 @@ const GdkColor kBlack{0, 0, 0, 0};
 const GdkColor kGreen{0, 0, 0xD000, 0};
 const GdkColor kRed{0, 0xFFFF, 0, 0};
 
+struct ModuleRowWidgets {
+    GtkWidget* icon_box = nullptr;        // up to five button icons
+    GtkWidget* spacer = nullptr;          // tops the icons up to 165 pixels
+    GtkWidget* name_button = nullptr;
+    GtkWidget* name_placeholder = nullptr;
+    GtkWidget* type_slot = nullptr;       // each slot holds one icon or placeholder
+    GtkWidget* battery_slot = nullptr;
+    GtkWidget* signal_slot = nullptr;
+    GtkWidget* signal_label = nullptr;
+    GtkWidget* erase_button = nullptr;
+    GtkWidget* erase_placeholder = nullptr;
+    GtkWidget* buttons[kMaxButtons] = {};
+};
+
+struct ModuleWindowWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* info_label = nullptr;
+    ModuleRowWidgets rows[kDeviceRows];
+    GtkWidget* erase_all_button = nullptr;
+    GtkWidget* register_button = nullptr;
+    GtkWidget* reset_button = nullptr;
+    GtkWidget* status_label = nullptr;
+    GtkWidget* joker_label = nullptr;
+    GtkWidget* name_caption = nullptr;
+    GtkWidget* name_entry = nullptr;
+    GtkWidget* change_button = nullptr;
+    GtkWidget* default_button = nullptr;
+};
+
+struct ModuleWindowState {
+    ModuleWindowWidgets widgets;
+    bool registering = false;
+    int device_count = 0;
+    int device_capacity = 0;
+    int name_limit = 0;
+    unsigned filled_rows = 0;   // bit r: row r's record has been read
+    unsigned refresh_counter = 0;  // never reset: the polling rhythm runs on across openings
+    int types[kDeviceRows] = {};
+    int button_counts[kDeviceRows] = {};
+    // What the rows show, so that a report that changes nothing redraws
+    // nothing: the icon in each filled button slot, and the green name buttons.
+    BleIcon button_icons[kDeviceRows][kMaxButtons] = {};
+    bool highlighted[kDeviceRows] = {};
+    // The module's name as it sent it, and as the name entry shows it (valid
+    // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
+    std::string name_received;
+    std::string name_shown;
+    // Set while a module exchange runs: the events pumped meanwhile must not
+    // start another one on top of it.
+    bool working = false;
+};
+
+ModuleWindowState& moduleWindow()
+{
+    static ModuleWindowState state;
+    return state;
+}
+
 bool isOpen()
 {
     return moduleWindow().widgets.window != nullptr;
@@ -151,36 +209,38 @@ void resetModule()
 GtkWidget* buildRow(GtkWidget* column, int row)
 {
     ModuleRowWidgets& w = rowWidgets(row);
+    const std::string prefix = "module-row-" + std::to_string(row) + "-";
+    const auto name = [&prefix](GtkWidget* widget, const char* part) { return named(widget, (prefix + part).c_str()); };
     GtkWidget* line = gtk_hbox_new(FALSE, 0);
-    w.icon_box = gtk_hbox_new(FALSE, 0);
+    w.icon_box = name(gtk_hbox_new(FALSE, 0), "buttons");
     pack(line, w.icon_box);
-    w.spacer = newIconPlaceholder(kButtonsWidth, kIconSize);
+    w.spacer = name(newIconPlaceholder(kButtonsWidth, kIconSize), "spacer");
     pack(line, w.spacer);
 
-    w.name_button = gtk_button_new_with_label("");
+    w.name_button = name(gtk_button_new_with_label(""), "name");
     gtk_widget_set_size_request(w.name_button, kNameWidth, kIconSize);
     gtk_widget_set_sensitive(w.name_button, FALSE);
     gtk_widget_set_no_show_all(w.name_button, TRUE);
     pack(line, w.name_button);
-    w.name_placeholder = newIconPlaceholder(kNameWidth, kIconSize);
+    w.name_placeholder = name(newIconPlaceholder(kNameWidth, kIconSize), "name-placeholder");
     pack(line, w.name_placeholder);
 
-    w.type_slot = newSlot(newIconPlaceholder(kIconSize, kIconSize));
+    w.type_slot = name(newSlot(newIconPlaceholder(kIconSize, kIconSize)), "type");
     pack(line, w.type_slot);
-    w.battery_slot = newSlot(newIconPlaceholder(kBatteryWidth, kBatteryHeight));
+    w.battery_slot = name(newSlot(newIconPlaceholder(kBatteryWidth, kBatteryHeight)), "battery");
     pack(line, w.battery_slot);
-    w.signal_slot = newSlot(newIconPlaceholder(kSignalWidth, kIconSize));
+    w.signal_slot = name(newSlot(newIconPlaceholder(kSignalWidth, kIconSize)), "signal");
     pack(line, w.signal_slot);
-    w.signal_label = gtk_label_new("");
+    w.signal_label = name(gtk_label_new(""), "rssi");
     gtk_widget_modify_font(w.signal_label, sharedUi().font_large);
     gtk_widget_set_size_request(w.signal_label, kHeaderRssiWidth, kIconSize);
     pack(line, w.signal_label);
 
-    w.erase_button = gtk_button_new_with_label(msg(Erase));
+    w.erase_button = name(gtk_button_new_with_label(msg(Erase)), "erase");
     gtk_widget_set_size_request(w.erase_button, kEraseWidth, kIconSize);
     gtk_widget_set_no_show_all(w.erase_button, TRUE);
     pack(line, w.erase_button);
-    w.erase_placeholder = newIconPlaceholder(kEraseWidth, kIconSize);
+    w.erase_placeholder = name(newIconPlaceholder(kEraseWidth, kIconSize), "erase-placeholder");
     pack(line, w.erase_placeholder);
 
     pack(column, line);
@@ -193,7 +253,7 @@ void buildWindow()
     ModuleWindowWidgets& w = moduleWindow().widgets;
     for (bool& on : moduleWindow().highlighted)
         on = false;  // new name buttons have the default background
-    w.window = newSessionWindow(msg(BleRadioModule));
+    w.window = named(newSessionWindow(msg(BleRadioModule)), "module-window");
 
     GtkWidget* margin = gtk_alignment_new(0.0f, 0.0f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margin), 0, 0, kLeftMargin, 0);
@@ -201,7 +261,7 @@ void buildWindow()
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(margin), column);
 
-    w.info_label = gtk_label_new("");
+    w.info_label = named(gtk_label_new(""), "module-window-identity");
     gtk_widget_modify_font(w.info_label, sharedUi().font_large);
     pack(column, w.info_label);
 
@@ -217,19 +277,19 @@ void buildWindow()
         buildRow(column, row);
 
     GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
-    w.erase_all_button = gtk_button_new_with_label(msg(EraseAll));
+    w.erase_all_button = named(gtk_button_new_with_label(msg(EraseAll)), "module-window-erase-all");
     pack(buttons, w.erase_all_button);
-    w.register_button = gtk_button_new_with_label(msg(RegisterRemote));
+    w.register_button = named(gtk_button_new_with_label(msg(RegisterRemote)), "module-window-register");
     gtk_widget_set_size_request(w.register_button, kWideButtonWidth, kWideButtonHeight);
     pack(buttons, w.register_button);
-    w.reset_button = gtk_button_new_with_label(msg(ResetModule));
+    w.reset_button = named(gtk_button_new_with_label(msg(ResetModule)), "module-window-reset");
     pack(buttons, w.reset_button);
     pack(column, buttons);
 
-    w.status_label = sizedLabel("", kStatusWidth, kStatusHeight);
+    w.status_label = named(sizedLabel("", kStatusWidth, kStatusHeight), "module-window-status");
     gtk_misc_set_alignment(GTK_MISC(w.status_label), 0.0f, 0.5f);
     pack(column, w.status_label);
-    w.joker_label = gtk_label_new("");
+    w.joker_label = named(gtk_label_new(""), "module-window-joker-warning");
     gtk_widget_modify_font(w.joker_label, bold);
     gtk_widget_modify_fg(w.joker_label, GTK_STATE_NORMAL, &kRed);
     pack(column, w.joker_label);
@@ -237,12 +297,12 @@ void buildWindow()
 
     // The name row appears once the module has told its name limit.
     GtkWidget* nameRow = gtk_hbox_new(FALSE, 0);
-    w.name_caption = sizedLabel("", kCaptionWidth, kHeaderHeight);
-    w.name_entry = gtk_entry_new();
+    w.name_caption = named(sizedLabel("", kCaptionWidth, kHeaderHeight), "module-window-name-caption");
+    w.name_entry = named(gtk_entry_new(), "module-window-name");
     gtk_widget_set_size_request(w.name_entry, kNameEntryWidth, kNameRowHeight);
-    w.change_button = gtk_button_new_with_label(msg(Change));
+    w.change_button = named(gtk_button_new_with_label(msg(Change)), "module-window-change-name");
     gtk_widget_set_size_request(w.change_button, kNameButtonWidth, kNameRowHeight);
-    w.default_button = gtk_button_new_with_label(msg(DefaultLabel));
+    w.default_button = named(gtk_button_new_with_label(msg(DefaultLabel)), "module-window-default-name");
     gtk_widget_set_size_request(w.default_button, kNameButtonWidth, kNameRowHeight);
     for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button}) {
         gtk_widget_set_no_show_all(widget, TRUE);
@@ -385,10 +445,60 @@ void moduleWindowTick()
 
 }  // namespace
 
-ModuleWindowState& moduleWindow()
+ModuleWork::ModuleWork() : was_(moduleWindow().working)
 {
-    static ModuleWindowState state;
-    return state;
+    moduleWindow().working = true;
+}
+
+ModuleWork::~ModuleWork()
+{
+    moduleWindow().working = was_;
+}
+
+bool moduleWindowIdle()
+{
+    return isOpen() && !moduleWindow().working;
+}
+
+DeviceSummary knownDevices()
+{
+    DeviceSummary known;
+    known.count = moduleWindow().device_count;
+    known.capacity = moduleWindow().device_capacity;
+    return known;
+}
+
+bool registering()
+{
+    return moduleWindow().registering;
+}
+
+void showRegistering(bool on)
+{
+    ModuleWindowState& m = moduleWindow();
+    m.registering = on;
+    gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(on ? StopRegisteringButton : RegisterRemote));
+}
+
+bool askInModuleWindow(const char* question)
+{
+    return askQuestion(moduleWindow().widgets.window, question);
+}
+
+ModuleNameEdit moduleNameEdit()
+{
+    const ModuleWindowState& m = moduleWindow();
+    ModuleNameEdit edit;
+    edit.typed = gtk_entry_get_text(GTK_ENTRY(m.widgets.name_entry));
+    edit.to_send = edit.typed == m.name_shown ? m.name_received : edit.typed;
+    edit.limit = m.name_limit;
+    return edit;
+}
+
+void acceptModuleName(const ModuleNameEdit& edit)
+{
+    moduleWindow().name_received = edit.to_send;
+    moduleWindow().name_shown = edit.typed;
 }
 
 void setModuleStatus(const char* text)
@@ -585,9 +695,4 @@ void closeModuleWindow()
         return;
     destroySessionWindow(SessionWindow::ModuleWindow);
     resumeRadioWork();
-}
-
-const ModuleWindowWidgets& moduleWindowWidgets()
-{
-    return moduleWindow().widgets;
 }

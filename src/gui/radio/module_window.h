@@ -7,8 +7,6 @@
 
 #include <gtk/gtk.h>
 
-#include "core/radio/ble_devices.h"
-
 // Detection calls it with the radio suspended. A failure before the device
 // list is in shows "BLE module communication error." and resumes the radio.
 void openModuleWindow();
@@ -18,33 +16,13 @@ void raiseModuleWindow();
 // nothing while the window is closed, so every path may call it.
 void closeModuleWindow();
 
-// The widgets of the window, none while closed (for tests).
-struct ModuleRowWidgets {
-    GtkWidget* icon_box = nullptr;        // up to five button icons
-    GtkWidget* spacer = nullptr;          // tops the icons up to 165 pixels
-    GtkWidget* name_button = nullptr;
-    GtkWidget* name_placeholder = nullptr;
-    GtkWidget* type_slot = nullptr;       // each slot holds one icon or placeholder
-    GtkWidget* battery_slot = nullptr;
-    GtkWidget* signal_slot = nullptr;
-    GtkWidget* signal_label = nullptr;
-    GtkWidget* erase_button = nullptr;
-    GtkWidget* erase_placeholder = nullptr;
-    GtkWidget* buttons[kMaxButtons] = {};
-};
-
-struct ModuleWindowWidgets {
-    GtkWidget* window = nullptr;
-    GtkWidget* info_label = nullptr;
-    ModuleRowWidgets rows[kDeviceRows];
-    GtkWidget* erase_all_button = nullptr;
-    GtkWidget* register_button = nullptr;
-    GtkWidget* reset_button = nullptr;
-    GtkWidget* status_label = nullptr;
-    GtkWidget* joker_label = nullptr;
-    GtkWidget* name_caption = nullptr;
-    GtkWidget* name_entry = nullptr;
-    GtkWidget* change_button = nullptr;
-    GtkWidget* default_button = nullptr;
-};
-const ModuleWindowWidgets& moduleWindowWidgets();
+// Its widgets' names: "module-window" (the window), "module-window-identity"
+// (the module's identity line), "module-window-erase-all",
+// "module-window-register", "module-window-reset" (the buttons),
+// "module-window-status", "module-window-joker-warning", and the name row's
+// "module-window-name-caption", "module-window-name" (the entry),
+// "module-window-change-name", "module-window-default-name". The widgets of
+// device row N (0 to 9) are "module-row-N-" followed by "buttons" (the box of
+// button icons), "spacer", "name" (the name button), "name-placeholder",
+// "type", "battery", "signal" (each a slot holding one icon or placeholder),
+// "rssi", "erase" and "erase-placeholder".

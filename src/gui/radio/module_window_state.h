@@ -1,37 +1,35 @@
-// What the module window's files share: its state and the routines that
-// re-read the module. Only radio/module_window.cpp and radio/module_pairing.cpp
+// What the module window's files share: the verbs on its state and the
+// routines that re-read the module. Only radio/module_window.cpp and radio/module_pairing.cpp
 // include it.
 #pragma once
 
 #include <string>
 
-#include "gui/radio/icons/ble_icons.h"
+#include "core/radio/ble_devices.h"
 #include "gui/radio/module_window.h"
 
-struct ModuleWindowState {
-    ModuleWindowWidgets widgets;
-    bool registering = false;
-    int device_count = 0;
-    int device_capacity = 0;
-    int name_limit = 0;
-    unsigned filled_rows = 0;   // bit r: row r's record has been read
-    unsigned refresh_counter = 0;  // never reset: the polling rhythm runs on across openings
-    int types[kDeviceRows] = {};
-    int button_counts[kDeviceRows] = {};
-    // What the rows show, so that a report that changes nothing redraws
-    // nothing: the icon in each filled button slot, and the green name buttons.
-    BleIcon button_icons[kDeviceRows][kMaxButtons] = {};
-    bool highlighted[kDeviceRows] = {};
-    // The module's name as it sent it, and as the name entry shows it (valid
-    // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
-    std::string name_received;
-    std::string name_shown;
-    // Set while a module exchange runs: the events pumped meanwhile must not
-    // start another one on top of it.
-    bool working = false;
-};
+// The pairing controls' view of the window's state.
+// Open, and no module exchange running: a control may start one.
+bool moduleWindowIdle();
+// What the window last read of the module's list.
+DeviceSummary knownDevices();
+bool registering();
+// The register button turns into "Stop registering" and back.
+void showRegistering(bool on);
+// Asks the question over the module window.
+bool askInModuleWindow(const char* question);
 
-ModuleWindowState& moduleWindow();
+// The module's name as the entry holds it, and the bytes to send for it:
+// an entry the user left alone may show replacement characters for bytes
+// that were not UTF-8, so the module gets its own name back, not those.
+struct ModuleNameEdit {
+    std::string typed;
+    std::string to_send;
+    int limit = 0;
+};
+ModuleNameEdit moduleNameEdit();
+// The module took the name.
+void acceptModuleName(const ModuleNameEdit& edit);
 
 // Re-reads the summary, the module name and every record; false when a module
 // command failed or the window was closed meanwhile.
@@ -58,8 +56,8 @@ void onDefaultNameClicked();
 // Marks an exchange as running for its scope.
 class ModuleWork {
 public:
-    ModuleWork() : was_(moduleWindow().working) { moduleWindow().working = true; }
-    ~ModuleWork() { moduleWindow().working = was_; }
+    ModuleWork();
+    ~ModuleWork();
     ModuleWork(const ModuleWork&) = delete;
     ModuleWork& operator=(const ModuleWork&) = delete;
 

@@ -19,6 +19,15 @@ constexpr int kPadding = 5;
 constexpr int kIndicatorSize = 120;
 const GdkColor kRed{0, 0xFFFF, 0, 0};
 
+struct RfMonitorWidgets {
+    GtkWidget* window = nullptr;
+    GtkWidget* id_label = nullptr;
+    GtkWidget* save_button = nullptr;
+    GtkWidget* erase_button = nullptr;
+    GtkWidget* status_label = nullptr;
+    GtkWidget* indicator = nullptr;
+};
+
 struct RfMonitorState {
     RfMonitorWidgets widgets;
     RfPoller poller;  // never reset: the command rhythm runs on across openings
@@ -150,7 +159,7 @@ void openRfMonitor()
     m.highlighted = false;
     RfMonitorWidgets& w = m.widgets;
 
-    w.window = newSessionWindow(msg(RfModuleMonitor));
+    w.window = named(newSessionWindow(msg(RfModuleMonitor)), "rf-monitor");
 
     GtkWidget* margins = gtk_alignment_new(0.5f, 0.5f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margins), 0, 0, kMargin, kMargin);
@@ -160,13 +169,14 @@ void openRfMonitor()
 
     packed(column, gap(), false, 0);
     packed(column, gtk_label_new("Onewire ID:"), false, 0);
-    w.id_label = packed(column, gtk_label_new(onewireIdText(onewireId()).c_str()), false, 0);
+    w.id_label = packed(column, named(gtk_label_new(onewireIdText(onewireId()).c_str()), "rf-monitor-id"), false, 0);
     packed(column, gap(), false, 0);
-    w.save_button = packed(column, gtk_button_new_with_label(msg(SaveRemoteTransmitters)));
-    w.erase_button = packed(column, gtk_button_new_with_label(msg(EraseRemoteTransmitters)));
-    w.status_label = packed(column, gtk_label_new(""));
+    w.save_button = packed(column, named(gtk_button_new_with_label(msg(SaveRemoteTransmitters)), "rf-monitor-save"));
+    w.erase_button = packed(column, named(gtk_button_new_with_label(msg(EraseRemoteTransmitters)), "rf-monitor-erase"));
+    w.status_label = packed(column, named(gtk_label_new(""), "rf-monitor-status"));
     gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
-    w.indicator = packed(column, gtk_button_new_with_label(msg(RfModuleMonitor)), true);
+    w.indicator =
+        packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), true);
     gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
     setIndicatorText(msg(RfModuleMonitor));
     packed(column, gap(), false, 0);
@@ -188,9 +198,4 @@ bool rfMonitorOpen()
 void raiseRfMonitor()
 {
     presentSessionWindow(SessionWindow::RfMonitor);
-}
-
-const RfMonitorWidgets& rfMonitorWidgets()
-{
-    return monitor().widgets;
 }

@@ -12,13 +12,7 @@ void openRfMonitor();
 bool rfMonitorOpen();
 void raiseRfMonitor();
 
-// The window and its widgets, none while closed (for tests).
-struct RfMonitorWidgets {
-    GtkWidget* window = nullptr;
-    GtkWidget* id_label = nullptr;
-    GtkWidget* save_button = nullptr;
-    GtkWidget* erase_button = nullptr;
-    GtkWidget* status_label = nullptr;
-    GtkWidget* indicator = nullptr;
-};
-const RfMonitorWidgets& rfMonitorWidgets();
+// Its widgets' names: "rf-monitor" (the window), "rf-monitor-id" (the
+// module's ID), "rf-monitor-save" and "rf-monitor-erase" (the buttons),
+// "rf-monitor-status" (the line that guides teaching) and
+// "rf-monitor-transmitter" (the big button that shows what was heard).

@@ -7,29 +7,17 @@
 
 namespace {
 
-struct Widths {
-    int label_width = kInitialLabelWidth;
-    int entry_width = kInitialEntryWidth;
-    int row_name_width = 0;
-};
-
-Widths& widths()
-{
-    static Widths state;
-    return state;
-}
-
 GtkWidget* shown(GtkWidget* widget)
 {
     gtk_widget_show(widget);
     return widget;
 }
 
-GtkWidget* fieldLabel(const char* text)
+GtkWidget* fieldLabel(const char* text, const FieldWidths& widths)
 {
     GtkWidget* label = newLabel(text);
     gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
-    gtk_widget_set_size_request(label, widths().label_width, kFieldHeight);
+    gtk_widget_set_size_request(label, widths.label, kFieldHeight);
     return label;
 }
 
@@ -68,15 +56,11 @@ std::string numbered(int& counter, const char* text)
 
 }  // namespace
 
-void setFieldWidths(int labelWidth, int entryWidth)
+GtkWidget* named(GtkWidget* widget, const char* name)
 {
-    widths().label_width = labelWidth;
-    widths().entry_width = entryWidth;
+    gtk_widget_set_name(widget, name);
+    return widget;
 }
-
-void setRowNameWidth(int width) { widths().row_name_width = width; }
-int labelWidth() { return widths().label_width; }
-int entryWidth() { return widths().entry_width; }
 
 GtkWidget* newLabel(const char* text)
 {
@@ -133,52 +117,54 @@ GtkWidget* newRowBox()
     return shown(row);
 }
 
-GtkWidget* addFieldLabel(GtkWidget* box, const char* text)
+GtkWidget* addFieldLabel(GtkWidget* box, const char* text, const FieldWidths& widths)
 {
-    GtkWidget* label = fieldLabel(text);
+    GtkWidget* label = fieldLabel(text, widths);
     gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 1);
     return label;
 }
 
-GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text)
+GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text, const FieldWidths& widths)
 {
-    return addFieldLabel(box, numbered(counter, text).c_str());
+    return addFieldLabel(box, numbered(counter, text).c_str(), widths);
 }
 
-GtkEntryBuffer* addEntry(GtkWidget* box)
+GtkEntryBuffer* addEntry(GtkWidget* box, const FieldWidths& widths)
 {
-    return packEntry(box, widths().entry_width, true).buffer;
+    return packEntry(box, widths.entry, true).buffer;
 }
 
-EntryField addEntryWithHandler(GtkWidget* box, GCallback handler, gpointer data)
+EntryField addEntryWithHandler(GtkWidget* box, const FieldWidths& widths, GCallback handler, gpointer data)
 {
-    EntryField field = packEntry(box, widths().entry_width, true);
+    EntryField field = packEntry(box, widths.entry, true);
     g_signal_connect(field.entry, "changed", handler, data);
     return field;
 }
 
-GtkEntryBuffer* addReadonlyEntry(GtkWidget* box, int width)
+EntryField addReadonlyEntry(GtkWidget* box, int width)
 {
-    return packEntry(box, width, false).buffer;
+    return packEntry(box, width, false);
 }
 
-YesNoRow addYesNoRow(GtkWidget* box, const char* text)
+YesNoRow addYesNoRow(GtkWidget* box, const char* text, const FieldWidths& widths)
 {
     GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
-    addFieldLabel(row, text);
+    addFieldLabel(row, text, widths);
     return yesNoButtons(box, row);
 }
 
-YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, GCallback handler, gpointer data)
+YesNoRow addYesNoRowWithHandler(GtkWidget* box, const char* text, const FieldWidths& widths, GCallback handler,
+                                gpointer data)
 {
-    YesNoRow row = addYesNoRow(box, text);
+    YesNoRow row = addYesNoRow(box, text, widths);
     connectClicked(row, handler, data);
     return row;
 }
 
-YesNoRow addNumberedYesNoRow(int& counter, GtkWidget* box, const char* text, GCallback handler, gpointer data)
+YesNoRow addNumberedYesNoRow(int& counter, GtkWidget* box, const char* text, const FieldWidths& widths,
+                             GCallback handler, gpointer data)
 {
-    return addYesNoRowWithHandler(box, numbered(counter, text).c_str(), handler, data);
+    return addYesNoRowWithHandler(box, numbered(counter, text).c_str(), widths, handler, data);
 }
 
 int yesNoIndex(const YesNoRow& row)
@@ -191,10 +177,10 @@ void setYesNoIndex(const YesNoRow& row, int index)
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(index == 0 ? row.no : row.yes), TRUE);
 }
 
-NameValueRow addNameValueRow(GtkWidget* box, const char* name)
+NameValueRow addNameValueRow(GtkWidget* box, const char* name, int nameWidth)
 {
     GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
-    const EntryField nameField = packEntry(row, widths().row_name_width, false);
+    const EntryField nameField = packEntry(row, nameWidth, false);
     gtk_entry_buffer_set_text(nameField.buffer, name, -1);
     const EntryField valueField = packEntry(row, kNameValueWidth, false);
     gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);

@@ -76,6 +76,7 @@ void showMessage(const char* text)
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     box().message_box = window;
+    gtk_widget_set_name(window, kMessageBoxName);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
@@ -107,11 +108,6 @@ void showMessage(const char* text)
 bool messageBoxOpen()
 {
     return box().message_box != nullptr;
-}
-
-GtkWidget* messageBoxWindow()
-{
-    return box().message_box;
 }
 
 void waitForMessageBox()

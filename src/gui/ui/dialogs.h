@@ -10,8 +10,8 @@ bool messageBoxOpen();
 void waitForMessageBox();
 // When set, dismissing the message box ends the program with exit status 0.
 void setExitAfterMessage(bool exit);
-// The open message box window, or none (for tests that press its button).
-GtkWidget* messageBoxWindow();
+// The message box's window is named so, its one button reads "OK".
+constexpr const char* kMessageBoxName = "message-box";
 
 // Modal question; true when the user chose "Yes". Closing the dialog counts as "No".
 bool askQuestion(GtkWidget* parent, const char* text);

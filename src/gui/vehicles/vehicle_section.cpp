@@ -62,7 +62,7 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     w = VehicleSectionWidgets();
 
     GtkWidget* producerRow = newRowBox();
-    addNumberedFieldLabel(counter, producerRow, msg(Producer));
+    addNumberedFieldLabel(counter, producerRow, msg(Producer), kSettingsFieldWidths);
     w.producer_list = newOptionList({});
     for (const VehicleMaker& maker : vehicleMakers())
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.producer_list), maker.name);
@@ -71,7 +71,7 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     gtk_box_pack_start(GTK_BOX(pageBox), producerRow, FALSE, FALSE, 0);
 
     GtkWidget* modelRow = newRowBox();
-    addNumberedFieldLabel(counter, modelRow, msg(CarModel));
+    addNumberedFieldLabel(counter, modelRow, msg(CarModel), kSettingsFieldWidths);
     w.model_list = newOptionList({});
     gtk_box_pack_start(GTK_BOX(modelRow), w.model_list, FALSE, FALSE, 1);
     gtk_box_pack_start(GTK_BOX(pageBox), modelRow, FALSE, FALSE, 0);
@@ -84,7 +84,7 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     w.car_type_label = newLabel("");
     gtk_misc_set_alignment(GTK_MISC(w.car_type_label), 0.0f, 0.5f);
     // As wide as the field labels, so the CAN level entry lines up with the other entries.
-    gtk_widget_set_size_request(w.car_type_label, labelWidth(), kFieldHeight);
+    gtk_widget_set_size_request(w.car_type_label, kSettingsFieldWidths.label, kFieldHeight);
     gtk_box_pack_start(GTK_BOX(levelRow), w.car_type_label, FALSE, FALSE, 1);
     w.can_level_entry = gtk_entry_new();
     gtk_widget_set_size_request(w.can_level_entry, kCanLevelEntryWidth, kFieldHeight);
@@ -102,7 +102,9 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     g_signal_connect(w.can_level_entry, "changed", G_CALLBACK(+[](GtkEditable*, gpointer) { onCanLevelEdited(); }),
                      nullptr);
 
-    configurationRecord().setReference(FieldId::CanLevel, 0);
+    ConfigurationRecord record = currentRecord();
+    record.setReference(FieldId::CanLevel, 0);
+    adoptRecord(std::move(record));
     fillModelList();
 }
 
@@ -201,7 +203,7 @@ void onCanLevelEdited()
         return;
     if (const int level = canLevelToReselect(gtk_entry_get_text(GTK_ENTRY(entry))))
         selectVehicle(level, 0, false);
-    markNumericEntry(entry, configurationRecord().reference(FieldId::CanLevel));
+    markNumericEntry(entry, currentRecord().reference(FieldId::CanLevel));
 }
 
 uint16_t selectedCarNumber()
