@@ -104,8 +104,9 @@ void liveStep(SimMonitors& m)
 void simMonitorsOnPoll(SimDevice& device)
 {
     SimMonitors& m = device.monitors;
-    // The poll count already includes this poll.
-    const bool liveDue = device.lively && device.polls % kLivePollsPerStep == 0;
+    // The poll count already includes this poll. The story starts at once, so
+    // that the first signal reply already shows a car (locked, AUX set).
+    const bool liveDue = device.lively && (m.liveStep == 0 || device.polls % kLivePollsPerStep == 0);
     if (liveDue)
         liveStep(m);
     const bool periodicDue = m.diagnosticsEvery > 0 && device.polls % m.diagnosticsEvery == 0;
