@@ -1,7 +1,5 @@
 #include "cli/cli_commands.h"
 
-#include <hidapi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,6 +21,7 @@
 #include "core/i18n/messages.h"
 #include "device/link/device_query.h"
 #include "device/link/discovery.h"
+#include "device/link/hid_library.h"
 #include "core/link/identity.h"
 #include "device/link/link.h"
 #include "core/link/link_state.h"
@@ -474,7 +473,8 @@ int runCli(int argc, const char* const* argv)
     run() = Run{};
     run().options = *parsed.options;
     chooseUiLanguage(run().options, argc > 0 && argv[0] ? argv[0] : "kvprog-cli");
-    if (hid_init() != 0) {
+    const HidLibrary hid;
+    if (!hid.ready()) {
         std::cerr << "hid_init\n";
         return kExitFailure;
     }
