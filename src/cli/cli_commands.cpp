@@ -62,22 +62,22 @@ struct Outcome {
     std::string message;  // on standard error when it failed
 };
 
-Outcome failed(const std::string& message)
+Outcome failedWith(const std::string& message)
 {
     return Outcome{kExitFailure, message};
 }
 
 // Where the run stands, for the station log line.
-struct Run {
+struct CommandRun {
     CliOptions options;
     std::optional<Device> device;
     std::string firmwareAfter;
     std::optional<uint32_t> crc;
 };
 
-Run& run()
+CommandRun& currentRun()
 {
-    static Run state;
+    static CommandRun state;
     return state;
 }
 
@@ -99,10 +99,10 @@ std::optional<Outcome> identifyApplication(Device& device)
     device.identity = deviceIdentity();
     const DeviceIdentity& id = device.identity;
     if (identified == Identification::Unsupported)
-        return failed(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
+        return failedWith(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
                                  id.firmware_minor, id.hardware_family, id.hardware_variant));
     if (identified == Identification::NoVariantReply)
-        return failed(msg(ConfigurationReadError));
+        return failedWith(msg(ConfigurationReadError));
     const std::optional<int32_t> serial = querySerialNumber();
     if (serial && *serial != kNoSerialNumber)
         device.serial = serial;
@@ -164,14 +164,14 @@ std::variant<Device, Outcome> findDevice(std::optional<int> timeoutSeconds, OnBo
             }
             linkClose();
             if (onBootloader == OnBootloader::Refuse)
-                return failed(msg(DeviceNotProgrammedProperly));
+                return failedWith(msg(DeviceNotProgrammedProperly));
             lastProblem = msg(DeviceNotProgrammedProperly);
             break;
         case DeviceNotPermitted: lastProblem = msg(DevicePermissionDenied); break;
         case NothingFound: lastProblem = msg(SearchingForDevice); break;
         }
         if (timeUp())
-            return failed(lastProblem);
+            return failedWith(lastProblem);
         platformSleepMilliseconds(kSearchPauseMs);
     }
 }
@@ -192,7 +192,7 @@ std::optional<Outcome> readDevice(const Device& device, ConfigurationValues& val
     const ConfigurationTransferResult result =
         readConfiguration(variantOf(device), ConfigurationSource::Device, values);
     if (!result.ok())
-        return failed(describeOperationResult(result.outcome));
+        return failedWith(describeOperationResult(result.outcome));
     return std::nullopt;
 }
 
@@ -211,7 +211,7 @@ ConfigurationValues shownValues(const Device& device, ConfigurationValues values
 std::optional<Outcome> saveCfg(const std::string& path, const ConfigurationValues& values, const DeviceVariant& variant)
 {
     if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(values, variant))))
-        return failed(std::string(msg(CannotOpenFile)) + ": " + path);
+        return failedWith(std::string(msg(CannotOpenFile)) + ": " + path);
     return std::nullopt;
 }
 
@@ -220,7 +220,7 @@ std::variant<ConfigurationEdit, Outcome> deviceWithFile(const Device& device, co
 {
     const auto lines = readCfgFile(path);
     if (!lines)
-        return failed(std::string(msg(CannotOpenFile)) + ": " + path);
+        return failedWith(std::string(msg(CannotOpenFile)) + ": " + path);
     ConfigurationValues values;
     if (auto problem = readDevice(device, values))
         return *problem;
@@ -239,7 +239,7 @@ Outcome commandIdentify(const Device& device)
                             info.nameMessage >= 0 ? std::string(msg(info.nameMessage))
                                                   : std::to_string(id.hardware_variant),
                             device.serial};
-    std::cout << (run().options.json ? identityJson(summary) + "\n" : identityText(summary));
+    std::cout << (currentRun().options.json ? identityJson(summary) + "\n" : identityText(summary));
     return {};
 }
 
@@ -248,8 +248,8 @@ Outcome commandRead(const Device& device)
     ConfigurationValues values;
     if (auto problem = readDevice(device, values))
         return *problem;
-    run().crc = configurationCrc(values, variantOf(device));
-    if (auto problem = saveCfg(run().options.argument, shownValues(device, values), variantOf(device)))
+    currentRun().crc = configurationCrc(values, variantOf(device));
+    if (auto problem = saveCfg(currentRun().options.argument, shownValues(device, values), variantOf(device)))
         return *problem;
     std::cout << msg(ConfigurationReadSuccessfully) << "\n";
     return {};
@@ -257,7 +257,7 @@ Outcome commandRead(const Device& device)
 
 Outcome commandWrite(const Device& device)
 {
-    auto edited = deviceWithFile(device, run().options.argument);
+    auto edited = deviceWithFile(device, currentRun().options.argument);
     if (auto* problem = std::get_if<Outcome>(&edited))
         return *problem;
     ConfigurationEdit& edit = std::get<ConfigurationEdit>(edited);
@@ -266,22 +266,22 @@ Outcome commandWrite(const Device& device)
     const WriteCheckResult checked = runWriteChecks(input);
     if (!checked.passed) {
         if (checked.failedMessage == WrongTelephoneNumber)
-            return failed(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
-        return failed(msg(checked.failedMessage));
+            return failedWith(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
+        return failedWith(msg(checked.failedMessage));
     }
     ConfigurationValues values = edit.values;
     takeCheckedValues(values, checked, input.phoneCount);
     const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, false);
     if (!result.ok())
-        return failed(describeOperationResult(result.outcome));
-    run().crc = configurationCrc(values, variant);
+        return failedWith(describeOperationResult(result.outcome));
+    currentRun().crc = configurationCrc(values, variant);
     std::cout << msg(result.outcome.message) << "\n";
     return {};
 }
 
 Outcome commandDiff(const Device& device)
 {
-    auto edited = deviceWithFile(device, run().options.argument);
+    auto edited = deviceWithFile(device, currentRun().options.argument);
     if (auto* problem = std::get_if<Outcome>(&edited))
         return *problem;
     const DeviceVariant variant = variantOf(device);
@@ -295,7 +295,7 @@ Outcome commandDiff(const Device& device)
     const CfgValues byDefault = cfgValuesOf(defaults, variant);
     for (const CfgKeyEntry& entry : kCfgKeyTable) {
         const size_t i = cfgKeyIndex(entry.id);
-        if (run().options.all || onDevice[i] != inFile[i])
+        if (currentRun().options.all || onDevice[i] != inFile[i])
             std::cout << entry.key << "\t" << cfgKeyLabel(entry) << "\t" << onDevice[i] << "\t" << inFile[i]
                       << "\t" << byDefault[i] << "\n";
     }
@@ -341,15 +341,15 @@ void showProgressLine(const OperationProgress& progress)
 // The image is checked before any device is looked for.
 std::optional<Outcome> loadImage(FirmwareImage& image)
 {
-    const ImageCheck check = loadFirmwareImage(run().options.argument, &image);
+    const ImageCheck check = loadFirmwareImage(currentRun().options.argument, &image);
     if (check != ImageCheck::Usable)
-        return failed(msg(imageCheckMessage(check)));
+        return failedWith(msg(imageCheckMessage(check)));
     return std::nullopt;
 }
 
 Outcome commandFlash(const Device& device, const FirmwareImage& image)
 {
-    if (!device.inBootloader && !run().options.noBackup) {
+    if (!device.inBootloader && !currentRun().options.noBackup) {
         if (auto problem = backUp(device))
             return *problem;
     }
@@ -358,16 +358,16 @@ Outcome commandFlash(const Device& device, const FirmwareImage& image)
         platformStandardErrorIsTerminal() ? ProgressListener(showProgressLine) : ProgressListener();
     const OperationResult result = runFlashProcedure(image, start, progress);
     if (!result.ok)
-        return failed(describeOperationResult(result));
+        return failedWith(describeOperationResult(result));
     // Only the restarted application shows the new firmware runs; it names
     // the firmware now on the device. The bootloader may still be on the bus
     // for a moment after the restart, so it is waited past, not taken as the answer.
     auto after = findDevice(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
     if (const Outcome* problem = std::get_if<Outcome>(&after))
-        return failed(problem->message +
+        return failedWith(problem->message +
                       formatText(" (flashed, but not back as a supported application within %d s)",
                                  kAfterFlashTimeoutSeconds));
-    run().firmwareAfter = std::get<Device>(after).identifier;
+    currentRun().firmwareAfter = std::get<Device>(after).identifier;
     std::cout << msg(result.message) << "\n";
     return {};
 }
@@ -401,13 +401,13 @@ bool appendStationLog(const std::string& path, const Outcome& outcome)
     std::string text = std::ftell(file.get()) == 0 ? stationLogHeader() : std::string();
     StationRecord record;
     record.time = platformLocalTime();
-    record.operation = operationName(run().options.command);
-    if (run().device) {
-        record.serial = run().device->serial;
-        record.firmwareBefore = run().device->identifier;
+    record.operation = operationName(currentRun().options.command);
+    if (currentRun().device) {
+        record.serial = currentRun().device->serial;
+        record.firmwareBefore = currentRun().device->identifier;
     }
-    record.firmwareAfter = run().options.command == CliCommand::Flash ? run().firmwareAfter : record.firmwareBefore;
-    record.crc = run().crc;
+    record.firmwareAfter = currentRun().options.command == CliCommand::Flash ? currentRun().firmwareAfter : record.firmwareBefore;
+    record.crc = currentRun().crc;
     record.result = outcome.status == kExitOk ? std::string("ok") : outcome.message;
     text += stationLogLine(record);
     return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
@@ -426,7 +426,7 @@ void chooseUiLanguage(const CliOptions& options, const char* programName)
 
 Outcome runCommand()
 {
-    const CliOptions& options = run().options;
+    const CliOptions& options = currentRun().options;
     const std::optional<int> timeout =
         options.timeoutSeconds ? options.timeoutSeconds
                                : (options.command == CliCommand::Wait ? std::nullopt
@@ -442,10 +442,10 @@ Outcome runCommand()
     auto found = findDevice(timeout, onBootloader);
     if (auto* problem = std::get_if<Outcome>(&found))
         return *problem;
-    run().device = std::get<Device>(found);
-    const Device& device = *run().device;
+    currentRun().device = std::get<Device>(found);
+    const Device& device = *currentRun().device;
     if (device.inBootloader && options.command != CliCommand::Flash && options.command != CliCommand::Wait)
-        return failed(msg(DeviceNotProgrammedProperly));
+        return failedWith(msg(DeviceNotProgrammedProperly));
     switch (options.command) {
     case CliCommand::Identify: return commandIdentify(device);
     case CliCommand::Read: return commandRead(device);
@@ -470,9 +470,9 @@ int runCli(int argc, const char* const* argv)
         std::cout << "kvprog-cli " << kVersionMajor << "." << kVersionMinor << "." << kVersionPatch << "\n";
         return kExitOk;
     }
-    run() = Run{};
-    run().options = *parsed.options;
-    chooseUiLanguage(run().options, argc > 0 && argv[0] ? argv[0] : "kvprog-cli");
+    currentRun() = CommandRun{};
+    currentRun().options = *parsed.options;
+    chooseUiLanguage(currentRun().options, argc > 0 && argv[0] ? argv[0] : "kvprog-cli");
     const HidLibrary hid;
     if (!hid.ready()) {
         std::cerr << "hid_init\n";
@@ -482,8 +482,8 @@ int runCli(int argc, const char* const* argv)
     linkClose();
     if (outcome.status != kExitOk)
         std::cerr << outcome.message << "\n";
-    if (run().options.stationLog && !appendStationLog(*run().options.stationLog, outcome)) {
-        std::cerr << msg(CannotOpenFile) << ": " << *run().options.stationLog << "\n";
+    if (currentRun().options.stationLog && !appendStationLog(*currentRun().options.stationLog, outcome)) {
+        std::cerr << msg(CannotOpenFile) << ": " << *currentRun().options.stationLog << "\n";
         return kExitFailure;
     }
     return outcome.status;
