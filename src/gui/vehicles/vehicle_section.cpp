@@ -5,7 +5,7 @@
 #include "core/config/blocks.h"
 #include "gui/config/mark_widgets.h"
 #include "core/config/marks.h"
-#include "gui/config/page_rows.h"
+#include "gui/config/option_widgets.h"
 #include "core/config/record.h"
 #include "core/i18n/language.h"
 #include "core/i18n/messages.h"
