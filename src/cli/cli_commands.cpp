@@ -1,7 +1,5 @@
 #include "cli/cli_commands.h"
 
-#include <hidapi.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +35,7 @@
 #include "platform/stdio_file.h"
 #include "platform/terminal.h"
 #include "core/settings/settings.h"
+#include "device/link/hid_library.h"
 #include "core/ui/format.h"
 #include "core/vehicles/vehicle_selection.h"
 #include "core/vehicles/vehicle_table.h"
@@ -48,13 +47,8 @@ constexpr int kDefaultTimeoutSeconds = 10;
 // After flashing, how long the restarted application is waited for.
 constexpr int kAfterFlashTimeoutSeconds = 30;
 
-Outcome outcomeOf(const CliResult& result)
-{
-    return Outcome{result.status, result.message};
-}
-
 // Where the run stands, for the station log line.
-struct Run {
+struct CommandRun {
     CliOptions options;
     std::optional<Device> device;
     std::string firmwareAfter;
@@ -62,9 +56,9 @@ struct Run {
     bool differs = false;  // diff found a field that differs
 };
 
-Run& run()
+CommandRun& currentRun()
 {
-    static Run state;
+    static CommandRun state;
     return state;
 }
 
@@ -85,12 +79,12 @@ uint32_t configurationCrc(const ConfigurationValues& values, const DeviceVariant
     return crc;
 }
 
-std::optional<Outcome> readDevice(const Device& device, ConfigurationValues& values)
+std::optional<CliResult> readDevice(const Device& device, ConfigurationValues& values)
 {
     const ConfigurationTransferResult result =
         readConfiguration(variantOf(device), ConfigurationSource::Device, values);
     if (!result.ok())
-        return failed(describeOperationResult(result.outcome));
+        return cliFailure(describeOperationResult(result.outcome));
     return std::nullopt;
 }
 
@@ -106,19 +100,19 @@ ConfigurationValues shownValues(const Device& device, ConfigurationValues values
     return values;
 }
 
-std::optional<Outcome> saveCfg(const std::string& path, const ConfigurationValues& values, const DeviceVariant& variant)
+std::optional<CliResult> saveCfg(const std::string& path, const ConfigurationValues& values, const DeviceVariant& variant)
 {
     if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(values, variant))))
-        return failed(std::string(msg(CannotOpenFile)) + ": " + path);
+        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
     return std::nullopt;
 }
 
 // The device's configuration with the file's lines applied over it.
-std::variant<ConfigurationEdit, Outcome> deviceWithFile(const Device& device, const std::string& path)
+std::variant<ConfigurationEdit, CliResult> deviceWithFile(const Device& device, const std::string& path)
 {
     const auto lines = readCfgFile(path);
     if (!lines)
-        return failed(std::string(msg(CannotOpenFile)) + ": " + path);
+        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
     ConfigurationValues values;
     if (auto problem = readDevice(device, values))
         return *problem;
@@ -128,7 +122,7 @@ std::variant<ConfigurationEdit, Outcome> deviceWithFile(const Device& device, co
     return edit;
 }
 
-Outcome commandIdentify(const Device& device)
+CliResult commandIdentify(const Device& device)
 {
     const DeviceIdentity& id = device.identity;
     const VariantInfo info = variantInfo(id.hardware_family, id.hardware_variant);
@@ -137,26 +131,26 @@ Outcome commandIdentify(const Device& device)
                             info.nameMessage >= 0 ? std::string(msg(info.nameMessage))
                                                   : std::to_string(id.hardware_variant),
                             device.serial};
-    std::cout << (run().options.json ? identityJson(summary) + "\n" : identityText(summary));
+    std::cout << (currentRun().options.json ? identityJson(summary) + "\n" : identityText(summary));
     return {};
 }
 
-Outcome commandRead(const Device& device)
+CliResult commandRead(const Device& device)
 {
     ConfigurationValues values;
     if (auto problem = readDevice(device, values))
         return *problem;
-    run().crc = configurationCrc(values, variantOf(device));
-    if (auto problem = saveCfg(run().options.argument, shownValues(device, values), variantOf(device)))
+    currentRun().crc = configurationCrc(values, variantOf(device));
+    if (auto problem = saveCfg(currentRun().options.argument, shownValues(device, values), variantOf(device)))
         return *problem;
     std::cout << msg(ConfigurationReadSuccessfully) << "\n";
     return {};
 }
 
-Outcome commandWrite(const Device& device)
+CliResult commandWrite(const Device& device)
 {
-    auto edited = deviceWithFile(device, run().options.argument);
-    if (auto* problem = std::get_if<Outcome>(&edited))
+    auto edited = deviceWithFile(device, currentRun().options.argument);
+    if (auto* problem = std::get_if<CliResult>(&edited))
         return *problem;
     ConfigurationEdit& edit = std::get<ConfigurationEdit>(edited);
     const DeviceVariant variant = variantOf(device);
@@ -164,15 +158,15 @@ Outcome commandWrite(const Device& device)
     const WriteCheckResult checked = runWriteChecks(input);
     if (!checked.passed) {
         if (checked.failedMessage == WrongTelephoneNumber)
-            return failed(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
-        return failed(msg(checked.failedMessage));
+            return cliFailure(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
+        return cliFailure(msg(checked.failedMessage));
     }
     ConfigurationValues values = edit.values;
     takeCheckedValues(values, checked, input.phoneCount);
     const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, false);
     if (!result.ok())
-        return failed(describeOperationResult(result.outcome));
-    run().crc = configurationCrc(values, variant);
+        return cliFailure(describeOperationResult(result.outcome));
+    currentRun().crc = configurationCrc(values, variant);
     std::cout << msg(result.outcome.message) << "\n";
     return {};
 }
@@ -198,10 +192,10 @@ std::string vehicleName(const Device& device, const std::string& carNumber)
 }
 
 // As diff(1): the exit status says whether anything differs (runCli maps it).
-Outcome commandDiff(const Device& device)
+CliResult commandDiff(const Device& device)
 {
-    auto edited = deviceWithFile(device, run().options.argument);
-    if (auto* problem = std::get_if<Outcome>(&edited))
+    auto edited = deviceWithFile(device, currentRun().options.argument);
+    if (auto* problem = std::get_if<CliResult>(&edited))
         return *problem;
     const DeviceVariant variant = variantOf(device);
     ConfigurationValues deviceValues;
@@ -216,8 +210,8 @@ Outcome commandDiff(const Device& device)
     for (const CfgKeyEntry& entry : kCfgKeyTable) {
         const size_t i = cfgKeyIndex(entry.id);
         const bool differs = onDevice[i] != inFile[i];
-        run().differs = run().differs || differs;
-        if (!run().options.all && !differs)
+        currentRun().differs = currentRun().differs || differs;
+        if (!currentRun().options.all && !differs)
             continue;
         DiffRow row{std::string(entry.key), cfgKeyLabel(entry), onDevice[i], inFile[i], byDefault[i], {}, {}, {}};
         if (entry.id == CfgKey::CarNumber) {
@@ -227,8 +221,8 @@ Outcome commandDiff(const Device& device)
         }
         rows.push_back(row);
     }
-    if (run().options.json) {
-        std::cout << diffJson(rows, run().differs);
+    if (currentRun().options.json) {
+        std::cout << diffJson(rows, currentRun().differs);
     } else {
         std::cout << diffHeader();
         for (const DiffRow& row : rows)
@@ -250,7 +244,7 @@ std::string backupName(const Device& device)
                       t.hour, t.minute, t.second);
 }
 
-std::optional<Outcome> backUp(const Device& device)
+std::optional<CliResult> backUp(const Device& device)
 {
     ConfigurationValues values;
     if (auto problem = readDevice(device, values))
@@ -265,41 +259,41 @@ std::optional<Outcome> backUp(const Device& device)
 }
 
 // The image is checked before any device is looked for.
-std::optional<Outcome> loadImage(FirmwareImage& image)
+std::optional<CliResult> loadImage(FirmwareImage& image)
 {
-    const ImageCheck check = loadFirmwareImage(run().options.argument, &image);
+    const ImageCheck check = loadFirmwareImage(currentRun().options.argument, &image);
     if (check != ImageCheck::Usable)
-        return failed(msg(imageCheckMessage(check)));
+        return cliFailure(msg(imageCheckMessage(check)));
     return std::nullopt;
 }
 
-Outcome commandFlash(const Device& device, const FirmwareImage& image)
+CliResult commandFlash(const Device& device, const FirmwareImage& image)
 {
-    if (!device.inBootloader && !run().options.noBackup) {
+    if (!device.inBootloader && !currentRun().options.noBackup) {
         if (auto problem = backUp(device))
             return *problem;
     }
     const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
     const OperationResult result = runFlashProcedure(image, start, cliProgressLine());
     if (!result.ok)
-        return failed(describeOperationResult(result));
+        return cliFailure(describeOperationResult(result));
     // Only the restarted application shows the new firmware runs; it names
     // the firmware now on the device. The bootloader may still be on the bus
     // for a moment after the restart, so it is waited past, not taken as the answer.
     auto after = findDeviceAgain(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
-    if (const Outcome* problem = std::get_if<Outcome>(&after))
-        return failed(problem->message +
+    if (const CliResult* problem = std::get_if<CliResult>(&after))
+        return cliFailure(problem->message +
                       formatText(" (flashed, but not back as a supported application within %d s)",
                                  kAfterFlashTimeoutSeconds));
-    run().firmwareAfter = std::get<Device>(after).identifier;
+    currentRun().firmwareAfter = std::get<Device>(after).identifier;
     std::cout << msg(result.message) << "\n";
     return {};
 }
 
-Outcome commandList()
+CliResult commandList()
 {
     const std::vector<UnitSummary> units = surveyUnits();
-    if (run().options.json) {
+    if (currentRun().options.json) {
         std::cout << unitListJson(units);
     } else {
         for (const UnitSummary& unit : units)
@@ -308,7 +302,7 @@ Outcome commandList()
     return {};
 }
 
-Outcome commandWait(const Device& device)
+CliResult commandWait(const Device& device)
 {
     std::cout << (device.inBootloader ? std::string("bootloader") : device.identifier) << "\n";
     return {};
@@ -338,7 +332,7 @@ const char* operationName(CliCommand command)
 // One line appended; the header first when the file is new or empty. Runs
 // for several units may share one log: each appends under the file's lock,
 // so that only the first writes the header and no two lines interleave.
-bool appendStationLog(const std::string& path, const Outcome& outcome)
+bool appendStationLog(const std::string& path, const CliResult& outcome)
 {
     const FileLock lock = platformLockFile(path, true);
     if (!lock.held())
@@ -350,14 +344,14 @@ bool appendStationLog(const std::string& path, const Outcome& outcome)
     std::string text = std::ftell(file.get()) == 0 ? stationLogHeader() : std::string();
     StationRecord record;
     record.time = platformLocalTime();
-    record.operation = operationName(run().options.command);
-    if (run().device) {
-        record.serial = run().device->serial;
-        record.firmwareBefore = run().device->identifier;
+    record.operation = operationName(currentRun().options.command);
+    if (currentRun().device) {
+        record.serial = currentRun().device->serial;
+        record.firmwareBefore = currentRun().device->identifier;
     }
-    record.firmwareAfter = run().options.command == CliCommand::Flash ? run().firmwareAfter : record.firmwareBefore;
-    record.crc = run().crc;
-    record.result = outcome.status != kExitOk ? outcome.message : run().differs ? std::string("differs") : std::string("ok");
+    record.firmwareAfter = currentRun().options.command == CliCommand::Flash ? currentRun().firmwareAfter : record.firmwareBefore;
+    record.crc = currentRun().crc;
+    record.result = outcome.status != kCliExitOk ? outcome.message : currentRun().differs ? std::string("differs") : std::string("ok");
     text += stationLogLine(record);
     return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
 }
@@ -373,9 +367,9 @@ void chooseUiLanguage(const CliOptions& options, const char* programName)
     chooseLanguage(static_cast<int>(args.size()), args.data(), savedLanguage(), platformSystemLanguage());
 }
 
-Outcome runCommand()
+CliResult runCommand()
 {
-    const CliOptions& options = run().options;
+    const CliOptions& options = currentRun().options;
     const std::optional<int> timeout =
         options.timeoutSeconds ? options.timeoutSeconds
                                : (options.command == CliCommand::Wait ? std::nullopt
@@ -392,16 +386,16 @@ Outcome runCommand()
         return commandList();
     BleImage bleImage;
     if (options.command == CliCommand::BleFlash) {
-        if (const CliResult loaded = loadBleImageFile(options, bleImage); loaded.status != kExitOk)
-            return outcomeOf(loaded);
+        if (const CliResult loaded = loadBleImageFile(options, bleImage); loaded.status != kCliExitOk)
+            return loaded;
     }
     auto found = findChosenDevice(options.device, timeout, onBootloader);
-    if (auto* problem = std::get_if<Outcome>(&found))
+    if (auto* problem = std::get_if<CliResult>(&found))
         return *problem;
-    run().device = std::get<Device>(found);
-    const Device& device = *run().device;
+    currentRun().device = std::get<Device>(found);
+    const Device& device = *currentRun().device;
     if (device.inBootloader && options.command != CliCommand::Flash && options.command != CliCommand::Wait)
-        return failed(msg(DeviceNotProgrammedProperly));
+        return cliFailure(msg(DeviceNotProgrammedProperly));
     switch (options.command) {
     case CliCommand::Identify: return commandIdentify(device);
     case CliCommand::Read: return commandRead(device);
@@ -409,13 +403,13 @@ Outcome runCommand()
     case CliCommand::Diff: return commandDiff(device);
     case CliCommand::Flash: return commandFlash(device, image);
     case CliCommand::Wait: return commandWait(device);
-    case CliCommand::Monitor: return outcomeOf(runMonitor(options));
-    case CliCommand::Send: return outcomeOf(runSend(options));
-    case CliCommand::Radio: return outcomeOf(runRadio(options));
+    case CliCommand::Monitor: return runMonitor(options);
+    case CliCommand::Send: return runSend(options);
+    case CliCommand::Radio: return runRadio(options);
     case CliCommand::BleList:
     case CliCommand::BleRemove:
-    case CliCommand::BleName: return outcomeOf(runBleCommand(options));
-    case CliCommand::BleFlash: return outcomeOf(runBleFlash(bleImage));
+    case CliCommand::BleName: return runBleCommand(options);
+    case CliCommand::BleFlash: return runBleFlash(bleImage);
     case CliCommand::List: break;  // answered above, with no device chosen
     }
     return {};
@@ -424,11 +418,11 @@ Outcome runCommand()
 // diff's exit status is diff(1)'s: 0 nothing differs, 1 something does, 2
 // trouble (a usage error, or the device or the file failing), so that a
 // station never takes a unit it could not read for one that differs.
-int diffStatus(const Outcome& outcome)
+int diffStatus(const CliResult& outcome)
 {
-    if (outcome.status != kExitOk)
-        return kExitUsage;
-    return run().differs ? kExitFailure : kExitOk;
+    if (outcome.status != kCliExitOk)
+        return kCliExitUsage;
+    return currentRun().differs ? kCliExitFailure : kCliExitOk;
 }
 
 }  // namespace
@@ -438,32 +432,33 @@ int runCli(int argc, const char* const* argv)
     const CliParse parsed = parseCliArguments(argc, argv);
     if (!parsed.options) {
         std::cerr << "kvprog-cli: " << parsed.error << "\n" << cliUsage();
-        return kExitUsage;
+        return kCliExitUsage;
     }
     if (parsed.options->help) {
         std::cout << cliHelp();
-        return kExitOk;
+        return kCliExitOk;
     }
     if (parsed.options->version) {
         std::cout << "kvprog-cli " << kVersionMajor << "." << kVersionMinor << "." << kVersionPatch << "\n";
-        return kExitOk;
+        return kCliExitOk;
     }
-    run() = Run{};
-    run().options = *parsed.options;
-    chooseUiLanguage(run().options, argc > 0 && argv[0] ? argv[0] : "kvprog-cli");
-    if (hid_init() != 0) {
+    currentRun() = CommandRun{};
+    currentRun().options = *parsed.options;
+    chooseUiLanguage(currentRun().options, argc > 0 && argv[0] ? argv[0] : "kvprog-cli");
+    const HidLibrary hid;
+    if (!hid.ready()) {
         std::cerr << "hid_init\n";
-        return kExitFailure;
+        return kCliExitFailure;
     }
-    Outcome outcome = runCommand();
+    CliResult outcome = runCommand();
     releaseDevice();
-    if (outcome.status != kExitOk)
+    if (outcome.status != kCliExitOk)
         std::cerr << outcome.message << "\n";
-    if (run().options.stationLog && !appendStationLog(*run().options.stationLog, outcome)) {
-        std::cerr << msg(CannotOpenFile) << ": " << *run().options.stationLog << "\n";
-        return run().options.command == CliCommand::Diff ? kExitUsage : kExitFailure;
+    if (currentRun().options.stationLog && !appendStationLog(*currentRun().options.stationLog, outcome)) {
+        std::cerr << msg(CannotOpenFile) << ": " << *currentRun().options.stationLog << "\n";
+        return currentRun().options.command == CliCommand::Diff ? kCliExitUsage : kCliExitFailure;
     }
-    if (run().options.command == CliCommand::Diff)
+    if (currentRun().options.command == CliCommand::Diff)
         return diffStatus(outcome);
     return outcome.status;
 }

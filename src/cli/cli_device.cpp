@@ -46,9 +46,9 @@ LockTry tryLockUnit(const std::string& path, FileLock& lock)
     return busy ? LockTry::Busy : LockTry::Taken;
 }
 
-Outcome inUse(const std::string& path)
+CliResult inUse(const std::string& path)
 {
-    return failed(formatText("%s is in use by another kvprog-cli", path.c_str()));
+    return cliFailure(formatText("%s is in use by another kvprog-cli", path.c_str()));
 }
 
 std::string deviceIdentifier(const DeviceIdentity& id)
@@ -57,17 +57,17 @@ std::string deviceIdentifier(const DeviceIdentity& id)
 }
 
 // The application that answered the probe: its identity, hardware variant and serial number.
-std::optional<Outcome> identifyApplication(Device& device)
+std::optional<CliResult> identifyApplication(Device& device)
 {
     const Identification identified = identifyDevice();
     device.identity = deviceIdentity();
     const DeviceIdentity& id = device.identity;
     device.identifier = deviceIdentifier(id);
     if (identified == Identification::Unsupported)
-        return failed(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
+        return cliFailure(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
                                  id.firmware_minor, id.hardware_family, id.hardware_variant));
     if (identified == Identification::NoVariantReply)
-        return failed(msg(ConfigurationReadError));
+        return cliFailure(msg(ConfigurationReadError));
     const std::optional<int32_t> serial = querySerialNumber();
     if (serial && *serial != kNoSerialNumber)
         device.serial = serial;
@@ -139,19 +139,19 @@ UnitSummary summaryOf(const UnitReport& unit)
     return summary;
 }
 
-Outcome severalConnected()
+CliResult severalConnected()
 {
     std::string text = "several devices are connected: name one with --device PATH or --device serial:N\n";
     for (const UnitSummary& unit : surveyUnits())
         text += unitLine(unit);
     if (!text.empty() && text.back() == '\n')
         text.pop_back();  // the outcome's message gets its own line end
-    return Outcome{kExitUsage, text};
+    return CliResult{kCliExitUsage, text};
 }
 
 // Searches until a device answers or the time is up. Unpinned, with
 // refuseSeveral, two or more units connected are refused and the only one is held.
-std::variant<Device, Outcome> search(std::optional<int> timeoutSeconds, OnBootloader onBootloader, bool refuseSeveral)
+std::variant<Device, CliResult> search(std::optional<int> timeoutSeconds, OnBootloader onBootloader, bool refuseSeveral)
 {
     const Deadline deadline{timeoutSeconds};
     // What the last attempt met: a device that refused its open while it
@@ -189,21 +189,21 @@ std::variant<Device, Outcome> search(std::optional<int> timeoutSeconds, OnBootlo
             }
             linkClose();
             if (onBootloader == OnBootloader::Refuse)
-                return failed(msg(DeviceNotProgrammedProperly));
+                return cliFailure(msg(DeviceNotProgrammedProperly));
             lastProblem = msg(DeviceNotProgrammedProperly);
             break;
         case DeviceNotPermitted: lastProblem = msg(DevicePermissionDenied); break;
         case NothingFound: lastProblem = msg(SearchingForDevice); break;
         }
         if (deadline.passed())
-            return failed(lastProblem);
+            return cliFailure(lastProblem);
         platformSleepMilliseconds(kSearchPauseMs);
     }
 }
 
 // Asks each free unit in turn for its serial number; the one that has it is
 // held and left open. A unit in its bootloader has none to tell.
-std::variant<Device, Outcome> searchSerial(int32_t serial, std::optional<int> timeoutSeconds)
+std::variant<Device, CliResult> searchSerial(int32_t serial, std::optional<int> timeoutSeconds)
 {
     const Deadline deadline{timeoutSeconds};
     for (;;) {
@@ -222,19 +222,15 @@ std::variant<Device, Outcome> searchSerial(int32_t serial, std::optional<int> ti
             linkPinDevice({});
         }
         if (deadline.passed())
-            return failed(formatText("no device with serial number %d answered", static_cast<int>(serial)));
+            return cliFailure(formatText("no device with serial number %d answered", static_cast<int>(serial)));
         platformSleepMilliseconds(kSearchPauseMs);
     }
 }
 
 }  // namespace
 
-Outcome failed(const std::string& message)
-{
-    return Outcome{kExitFailure, message};
-}
 
-std::variant<Device, Outcome> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
+std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader)
 {
     releaseDevice();
@@ -251,7 +247,7 @@ std::variant<Device, Outcome> findChosenDevice(const CliDeviceChoice& choice, st
     return search(timeoutSeconds, onBootloader, true);
 }
 
-std::variant<Device, Outcome> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader)
+std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader)
 {
     return search(timeoutSeconds, onBootloader, false);
 }

@@ -13,11 +13,8 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
+#include "cli/cli_result.h"
 #include "core/link/identity.h"
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 struct Device {
     DeviceIdentity identity;
@@ -25,13 +22,6 @@ struct Device {
     bool inBootloader = false;
     std::string identifier;  // "KV512-0428", empty for a bootloader
 };
-
-struct Outcome {
-    int status = kExitOk;
-    std::string message;  // on standard error when it failed
-};
-
-Outcome failed(const std::string& message);
 
 // What a search does with a device found in its bootloader.
 enum class OnBootloader {
@@ -44,11 +34,11 @@ enum class OnBootloader {
 // several connected are refused with exit 2 and the list), holds it and
 // leaves it open in the link. Searches until it answers or the time is up
 // (none: no limit).
-std::variant<Device, Outcome> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
+std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader);
 
 // Searches again for the unit found before (after a flash restarted it).
-std::variant<Device, Outcome> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader);
+std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader);
 
 // Lets the unit go: the link closed, its lock released, discovery unpinned.
 void releaseDevice();

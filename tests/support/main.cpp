@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     // Static: removed also when a test ends the program with exit().
     static const PrivateHome home;
-    // The link tests need no display; the window tests check hasDisplay() and fail clearly without one.
+    // The window tests check hasDisplay() and fail clearly without one.
     startToolkit(&argc, &argv);
     return RUN_ALL_TESTS();
 }

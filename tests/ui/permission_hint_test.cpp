@@ -1,5 +1,6 @@
 // A device with our ids that the system lists but will not let this user open:
-// discovery tells it apart from no device, and the main loop says what to do.
+// the main loop says what to do (discovery telling it apart from no device is
+// tested with the device I/O).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,42 +34,6 @@ protected:
         return shown;
     }
 };
-
-TEST_F(PermissionHintTest, DiscoveryTellsARefusedDeviceOfOursFromNoDevice)
-{
-    struct Device {
-        unsigned short vendor;
-        unsigned short product;
-        bool denied;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Device> devices;
-        DiscoveryResult expected;
-    };
-    const Case cases[] = {
-        {"programmer refused", {{kVendorId, kProductId, true}}, DeviceNotPermitted},
-        {"alternate id refused", {{kVendorId, kAlternateProductId, true}}, DeviceNotPermitted},
-        {"another product of the vendor refused", {{kVendorId, 0x1234, true}}, NothingFound},
-        {"another vendor's device refused", {{0x1111, kProductId, true}}, NothingFound},
-        {"one refused, the other opens", {{kVendorId, kProductId, true}, {kVendorId, kAlternateProductId, false}},
-         ProgrammerFound},
-        {"nothing plugged", {}, NothingFound},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        linkClose();
-        simReset();
-        for (const Device& d : c.devices) {
-            SimIdentity identity;
-            identity.vendorId = d.vendor;
-            identity.productId = d.product;
-            simDenyOpen(d.denied, simAddDevice(identity));
-        }
-        EXPECT_EQ(linkDiscover(), c.expected);
-        EXPECT_EQ(linkIsOpen(), c.expected == ProgrammerFound);
-    }
-}
 
 TEST_F(PermissionHintTest, ToldOncePerAppearanceThenConnectsWhenAllowed)
 {

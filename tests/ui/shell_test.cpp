@@ -117,45 +117,6 @@ TEST_F(ShellTest, NoVariantReplyKeepsProbing)
     EXPECT_EQ(connectedUi().button_area, nullptr);
 }
 
-TEST_F(ShellTest, ProductStringsAreComparedExactly)
-{
-    const std::pair<const char*, DiscoveryResult> cases[] = {
-        {"USB HID Progr", ProgrammerFound},
-        {"VODUD", ProgrammerFound},
-        {"USB Bootloader", BootloaderFound},
-        {"USB HID Progr2", NothingFound},
-        {"USB HID", NothingFound},
-        {"", NothingFound},
-    };
-    for (const auto& [product, expected] : cases) {
-        SCOPED_TRACE(product);
-        linkClose();
-        simReset();
-        SimIdentity identity;
-        identity.productString = product;
-        simAddDevice(identity);
-        EXPECT_EQ(linkDiscover(), expected);
-        EXPECT_EQ(linkIsOpen(), expected != NothingFound);
-        EXPECT_EQ(simIsOpen(), expected != NothingFound);
-    }
-}
-
-TEST_F(ShellTest, AlternateProductIdOnlyWhenTheFirstDoesNotOpen)
-{
-    SimIdentity alternate;
-    alternate.productId = kAlternateProductId;
-    const int second = simAddDevice(alternate);
-    const int first = simAddDevice();
-    ASSERT_EQ(linkDiscover(), ProgrammerFound);
-    EXPECT_TRUE(simIsOpen(first));
-    EXPECT_FALSE(simIsOpen(second));
-
-    linkClose();
-    simUnplug(first);
-    ASSERT_EQ(linkDiscover(), ProgrammerFound);
-    EXPECT_TRUE(simIsOpen(second));
-}
-
 TEST_F(ShellTest, BootloaderIsReportedAndLetGo)
 {
     SimIdentity identity;

@@ -1,7 +1,6 @@
 #include "gui/app/program.h"
 
 #include <gtk/gtk.h>
-#include <hidapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "gui/app/main_window.h"
 #include "gui/app/theme_menu.h"
 #include "core/i18n/language.h"
+#include "device/link/hid_library.h"
 #include "platform/environment.h"
 #include "core/settings/settings.h"
 #include "gui/ui/vanished_windows.h"
@@ -78,7 +78,9 @@ int runProgram(int argc, char** argv)
     // Before the device library: a downloaded installer ends the program here.
     const std::optional<std::string> updateText = checkForUpdate();
 
-    if (hid_init() != 0)
+    // Static: the program ends through exit(), which still runs its destructor.
+    static const HidLibrary hid;
+    if (!hid.ready())
         fatal("hid_init");
 
     buildMainWindow(updateText ? updateText->c_str() : nullptr, programFile);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "gui/config/option_widgets.h"
 #include "gui/config/page_handlers.h"
 #include "gui/config/page_rows.h"
 #include "gui/config/page_widgets.h"

@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include "gui/config/option_widgets.h"
 #include "gui/config/page_handlers.h"
 #include "gui/config/page_rows.h"
 #include "gui/config/page_widgets.h"

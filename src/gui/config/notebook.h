@@ -4,8 +4,7 @@
 
 #include <gtk/gtk.h>
 
-constexpr int kSettingsLabelWidth = 500;
-constexpr int kSettingsEntryWidth = 250;
+#include "gui/config/settings_widths.h"
 
 // Builds both pages (labels 500 and entries 250 pixels wide) and returns the
 // notebook. When it is destroyed, the page widgets and the vehicle selection

@@ -7,7 +7,7 @@
 
 #include "gui/config/mark_widgets.h"
 #include "core/config/marks.h"
-#include "gui/config/page_rows.h"
+#include "gui/config/option_widgets.h"
 #include "gui/config/page_widgets.h"
 #include "core/link/identity.h"
 #include "gui/vehicles/vehicle_section.h"
