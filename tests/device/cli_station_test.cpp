@@ -22,7 +22,7 @@
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
 #include "support/firmware_images.h"
-#include "support/json_value.h"
+#include "support/json_reader.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -171,19 +171,19 @@ TEST_F(CliStation, ListShowsEachUnitAsItStands)
 
     const CliRun json = cli({"--json", "list"});
     ASSERT_EQ(json.status, 0) << json.err;
-    const auto units = JsonReader::parse(json.out);
+    const auto units = parseJson(json.out);
     ASSERT_TRUE(units) << json.out;
-    ASSERT_EQ(units->items.size(), 5u) << json.out;
-    const JsonValue& first = (*units)[0];
-    EXPECT_EQ(first["path"].text, "sim:0");
-    EXPECT_EQ(first["state"].text, "application");
-    EXPECT_EQ(first["model"].number, 512);
-    EXPECT_EQ(first["identifier"].text, "KV512-0428");
-    EXPECT_EQ(first["serial"].number, 1234);
-    EXPECT_EQ((*units)[1]["state"].text, "bootloader");
+    ASSERT_EQ(units->array().size(), 5u) << json.out;
+    const Json& first = (*units)[0];
+    EXPECT_EQ(first["path"].text(), "sim:0");
+    EXPECT_EQ(first["state"].text(), "application");
+    EXPECT_EQ(first["model"].number(), 512);
+    EXPECT_EQ(first["identifier"].text(), "KV512-0428");
+    EXPECT_EQ(first["serial"].number(), 1234);
+    EXPECT_EQ((*units)[1]["state"].text(), "bootloader");
     EXPECT_FALSE((*units)[1].has("serial"));
-    EXPECT_EQ((*units)[2]["serial"].kind, JsonValue::Kind::Null);
-    EXPECT_EQ((*units)[3]["state"].text, "no-access");
+    EXPECT_TRUE((*units)[2]["serial"].isNull());
+    EXPECT_EQ((*units)[3]["state"].text(), "no-access");
     // Listing leaves every unit as it was: the bootloader is not flashed, nothing written.
     EXPECT_TRUE(simInBootloader(1));
     EXPECT_TRUE(simBootloaderPackets(1).empty());
@@ -193,9 +193,9 @@ TEST_F(CliStation, ListShowsEachUnitAsItStands)
     simReset();
     const CliRun none = cli({"--json", "list"});
     EXPECT_EQ(none.status, 0);
-    const auto empty = JsonReader::parse(none.out);
+    const auto empty = parseJson(none.out);
     ASSERT_TRUE(empty) << none.out;
-    EXPECT_TRUE(empty->items.empty());
+    EXPECT_TRUE(empty->array().empty());
 }
 
 // A unit another run holds is never sent a frame: naming it fails at once,
@@ -303,24 +303,24 @@ TEST_F(CliStation, DiffAsJson)
     folder.write("other.cfg", "siren=0\r\n");
     const CliRun diff = cli({"--json", "diff", folder.file("other.cfg")});
     EXPECT_EQ(diff.status, 1) << diff.err;
-    const auto report = JsonReader::parse(diff.out);
+    const auto report = parseJson(diff.out);
     ASSERT_TRUE(report) << diff.out;
-    EXPECT_TRUE((*report)["differs"].boolean);
-    ASSERT_EQ((*report)["fields"].items.size(), 1u) << diff.out;
-    const JsonValue& siren = (*report)["fields"][0];
-    EXPECT_EQ(siren["key"].text, "siren");
-    EXPECT_EQ(siren["field"].text, msg(SirenType));
-    EXPECT_EQ(siren["device"].text, "1");
-    EXPECT_EQ(siren["file"].text, "0");
+    EXPECT_TRUE((*report)["differs"].boolean());
+    ASSERT_EQ((*report)["fields"].array().size(), 1u) << diff.out;
+    const Json& siren = (*report)["fields"][0];
+    EXPECT_EQ(siren["key"].text(), "siren");
+    EXPECT_EQ(siren["field"].text(), msg(SirenType));
+    EXPECT_EQ(siren["device"].text(), "1");
+    EXPECT_EQ(siren["file"].text(), "0");
 
     const CliRun all = cli({"--json", "--all", "diff", folder.file("other.cfg")});
-    const auto every = JsonReader::parse(all.out);
+    const auto every = parseJson(all.out);
     ASSERT_TRUE(every) << all.out;
-    EXPECT_EQ((*every)["fields"].items.size(), kCfgKeyCount);
+    EXPECT_EQ((*every)["fields"].array().size(), kCfgKeyCount);
     bool carNamed = false;
-    for (const JsonValue& field : (*every)["fields"].items)
-        if (field["key"].text == "carnumber")
-            carNamed = field["device_name"].text == "Skoda Octavia III 5E year 2013-2017";
+    for (const Json& field : (*every)["fields"].array())
+        if (field["key"].text() == "carnumber")
+            carNamed = field["device_name"].text() == "Skoda Octavia III 5E year 2013-2017";
     EXPECT_TRUE(carNamed) << all.out;
 }
 
@@ -362,14 +362,14 @@ TEST(CliStationProgram, KvsimDevicesGivesEachUnitItsPathAndSerialNumber)
 {
     const ProgramRun list = runProgram("--json list", "KVSIM_DEVICES=3");
     ASSERT_EQ(list.status, 0);
-    const auto units = JsonReader::parse(list.out);
+    const auto units = parseJson(list.out);
     ASSERT_TRUE(units) << list.out;
-    ASSERT_EQ(units->items.size(), 3u);
+    ASSERT_EQ(units->array().size(), 3u);
     std::set<std::string> paths;
     std::set<double> serials;
-    for (const JsonValue& unit : units->items) {
-        paths.insert(unit["path"].text);
-        serials.insert(unit["serial"].number);
+    for (const Json& unit : units->array()) {
+        paths.insert(unit["path"].text());
+        serials.insert(unit["serial"].number());
     }
     EXPECT_EQ(paths, (std::set<std::string>{"sim:0", "sim:1", "sim:2"}));
     EXPECT_EQ(serials, (std::set<double>{1234, 1235, 1236}));
