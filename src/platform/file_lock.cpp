@@ -6,26 +6,6 @@
 
 #include <cerrno>
 
-FileLock::~FileLock()
-{
-    release();
-}
-
-FileLock::FileLock(FileLock&& other) noexcept : native_(other.native_)
-{
-    other.native_ = kNone;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        native_ = other.native_;
-        other.native_ = kNone;
-    }
-    return *this;
-}
-
 void FileLock::release()
 {
     if (native_ != kNone)

@@ -9,9 +9,17 @@
 class FileLock {
 public:
     FileLock() = default;
-    ~FileLock();
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock() { release(); }
+    FileLock(FileLock&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
+    FileLock& operator=(FileLock&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            native_ = other.native_;
+            other.native_ = kNone;
+        }
+        return *this;
+    }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
@@ -20,7 +28,7 @@ public:
 private:
     static constexpr intptr_t kNone = -1;
     explicit FileLock(intptr_t native) : native_(native) {}
-    void release();
+    void release();  // the one part each system does its own way
     intptr_t native_ = kNone;  // a descriptor, or a Windows handle
 
     friend FileLock platformLockFile(const std::string& path, bool wait, bool* busy);

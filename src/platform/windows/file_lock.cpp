@@ -12,26 +12,6 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 }  // namespace
 
-FileLock::~FileLock()
-{
-    release();
-}
-
-FileLock::FileLock(FileLock&& other) noexcept : native_(other.native_)
-{
-    other.native_ = kNone;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        native_ = other.native_;
-        other.native_ = kNone;
-    }
-    return *this;
-}
-
 void FileLock::release()
 {
     if (native_ != kNone)
