@@ -49,7 +49,6 @@ shot_permission-hint() {
 shot_ble-module-window() {
   KVSIM_RADIO=ble start_sim
   wait_connected
-  dismiss_messages   # the update check's answer
   click_at 707 694   # "RF/BLE module"
   sleep 3
   dismiss_messages   # "New radio configured"
@@ -89,8 +88,13 @@ start_sim() {
   main_window=$(xdotool search --sync --onlyvisible --name "programmer" | head -n 1)
 }
 
-# The simulated device connects and its configuration is read within a few seconds.
-wait_connected() { sleep "${SHOT_WAIT:-5}"; }
+# The simulated device connects and its configuration is read within a few
+# seconds; the update check's answer (no server here) is dismissed, or its
+# modal box would take the clicks that follow.
+wait_connected() {
+  sleep "${SHOT_WAIT:-5}"
+  dismiss_messages
+}
 
 # Clicks at a point of the main window (pixels from its top left corner).
 click_at() {
