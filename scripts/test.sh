@@ -28,7 +28,7 @@ run_tests() {
 
 phase "normal build"
 # Line tables only (-g1): backtraces keep files and lines, and every build here
-# takes a third less time than with full debug information.
+# takes a quarter less time than with full debug information.
 "$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON -DKV_LINE_TABLES=ON
 run_tests "$root/build/normal"
 $quick && exit 0
