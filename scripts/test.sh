@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 quick=false
 [ "${1:-}" = "--quick" ] && quick=true
 jobs=$(nproc)
+# Each phase's heading says how far into the run it starts.
+phase() { echo "== $* (at ${SECONDS} s)"; }
 
 "$root/scripts/setup.sh"
 
@@ -24,19 +26,21 @@ run_tests() {
   (cd "$dir" && xvfb-run -a -s "$xvfb_args" ctest --output-on-failure -j"$jobs" --timeout 300)
 }
 
-echo "== normal build"
-"$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON
+phase "normal build"
+# Line tables only (-g1): backtraces keep files and lines, and every build here
+# takes a quarter less time than with full debug information.
+"$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON -DKV_LINE_TABLES=ON
 run_tests "$root/build/normal"
 $quick && exit 0
 
-echo "== log benchmark (time per entry as the log fills and wraps)"
+phase "log benchmark (time per entry as the log fills and wraps)"
 (cd "$root/build/normal" && xvfb-run -a -s "$xvfb_args" ./bench/bench_log)
 
-echo "== live window benchmark (own CPU while monitoring, each window and all at once)"
+phase "live window benchmark (own CPU while monitoring, each window and all at once)"
 (cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_live_windows)
 
-echo "== fuzz targets"
-CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON
+phase "fuzz targets"
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON -DKV_LINE_TABLES=ON
 # Two targets at a time, each for its full time; a crash fails the run, and the
 # last lines of its log name the input it left behind.
 fuzz_one() {
@@ -66,9 +70,10 @@ for pid in "${running[@]}"; do
 done
 [ "$fuzz_failed" -eq 0 ] || exit 1
 
-echo "== sanitizer build"
-"$root/scripts/build.sh" "$root/build/sanitize" -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_BENCH=OFF
+phase "sanitizer build"
+"$root/scripts/build.sh" "$root/build/sanitize" -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_BENCH=OFF -DKV_LINE_TABLES=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_tests "$root/build/sanitize"
+phase "done"

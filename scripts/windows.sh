@@ -45,9 +45,10 @@ fi
 hidapi_source=$(ls -d "$hidapi_parent"/hidapi-*/ | head -n 1)
 hidapi_source=${hidapi_source%/}
 
+echo "== windows cross build (at ${SECONDS} s)"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON -DKV_LINE_TABLES=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKV_HIDAPI_SOURCE="$hidapi_source" \
   "${launcher[@]}" >/dev/null
 cmake --build "$build"
@@ -60,4 +61,5 @@ if [ ! -x "$linux_cli" ]; then
   bash "$root/scripts/setup.sh"
   TARGET=kvprog-cli-sim "$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON
 fi
+echo "== windows tests under wine (at ${SECONDS} s)"
 exec python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli"
