@@ -11,11 +11,12 @@ build=$root/build/package
 
 echo "== release build (at ${SECONDS} s)"
 # Debian's own compiler and linker flags: hardening (stack protector,
-# fortified functions, read-only relocations, immediate binding).
+# fortified functions, read-only relocations, immediate binding), and its -O2:
+# CMake's Release would add -O3 after it.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # Only what is shipped: no tests, benchmarks or programs on the simulated device.
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_SIM_PROGRAMS=OFF \
-  -DKV_WERROR=ON \
+  -DKV_WERROR=ON -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 
