@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless:
-#   1. the normal build, warnings as errors, all tests under Xvfb;
+#   1. the normal build, warnings as errors, all tests under Xvfb; outside CI
+#      the log and live-window benchmarks;
 #   2. the fuzz targets (clang, libFuzzer), two at a time, each for a short bounded time;
 #   3. the AddressSanitizer + UndefinedBehaviorSanitizer build, all tests again.
 # --quick runs only the first. FUZZ_SECONDS sets the time per fuzz target (30).
@@ -28,16 +29,21 @@ run_tests() {
 
 phase "normal build"
 # Line tables only (-g1): backtraces keep files and lines, and every build here
-# takes a quarter less time than with full debug information.
+# takes a quarter less time than with full debug information. The tests' own
+# code is built at -O0 in every build (tests/CMakeLists.txt).
 "$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON -DKV_LINE_TABLES=ON
 run_tests "$root/build/normal"
 $quick && exit 0
 
-phase "log benchmark (time per entry as the log fills and wraps)"
-(cd "$root/build/normal" && xvfb-run -a -s "$xvfb_args" ./bench/bench_log)
+# The benchmarks are built above; CI does not run them: their figures mean
+# something on a quiet machine, not on a shared CI runner (README, benchmarks).
+if [ "${CI:-}" != true ]; then
+  phase "log benchmark (time per entry as the log fills and wraps)"
+  (cd "$root/build/normal" && xvfb-run -a -s "$xvfb_args" ./bench/bench_log)
 
-phase "live window benchmark (own CPU while monitoring, each window and all at once)"
-(cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_live_windows)
+  phase "live window benchmark (own CPU while monitoring, each window and all at once)"
+  (cd "$root/build/normal" && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_live_windows)
+fi
 
 phase "fuzz targets"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" -DKV_FUZZ=ON -DKV_WERROR=ON -DKV_LINE_TABLES=ON
