@@ -21,17 +21,12 @@
 #include "platform/state_folder.h"
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
+#include "support/cli_run.h"
 #include "support/firmware_images.h"
 #include "support/json_reader.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 constexpr int kFirstSerial = 1234;
 
@@ -54,20 +49,7 @@ protected:
         }
     }
 
-    CliRun cli(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"kvprog-cli", "--lang", "en"});
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        CliRun result;
-        result.status = runCli(static_cast<int>(argv.size()), argv.data());
-        result.out = testing::internal::GetCapturedStdout();
-        result.err = testing::internal::GetCapturedStderr();
-        return result;
-    }
+    static CliRun cli(std::vector<std::string> args) { return runCliHere(std::move(args)); }
 
     static bool anyConfigurationWrite(int unit)
     {
