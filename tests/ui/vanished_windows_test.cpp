@@ -1,10 +1,10 @@
 // The toolkit may ask for the pointer over a window that has just gone (a file
 // chooser closing, another program's window under the pointer): the X server's
 // BadWindow must neither end the program nor keep the toolkit asking.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 // After googletest: Xlib defines None, a name googletest uses.
-#include <dlfcn.h>
 #include <gdk/gdkx.h>
 
 #include "support/display.h"

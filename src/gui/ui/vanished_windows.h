@@ -11,7 +11,7 @@
 // asking each window in turn for its child under the pointer, with the whole X
 // server grabbed, until there is none; a failed query used to leave the child
 // as it was, so GDK asked about the gone window again, for ever, and every other
-// program on the display froze with it. This file therefore also stands in for
-// Xlib's XQueryPointer (the toolkit's calls bind to it): a query that fails
+// program on the display froze with it. vanished_windows.cpp therefore also stands
+// in for Xlib's XQueryPointer (the toolkit's calls bind to it): a query that fails
 // answers that there is no child, and the walk ends.
 void tolerateVanishedWindows();
