@@ -1,5 +1,7 @@
 #include "gui/app/button_area.h"
 
+#include <gtk/gtk.h>
+
 #include "gui/config/transfer.h"
 #include "core/i18n/messages.h"
 #include "device/link/device_operation.h"

@@ -1,5 +1,7 @@
 #include "gui/app/connect.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdint>
 #include <optional>
 

@@ -1,6 +1,8 @@
 #include "gui/app/language_menu.h"
 
-#include "gui/app/restart.h"
+#include <gtk/gtk.h>
+
+#include "device/link/restart_program.h"
 #include "core/i18n/language.h"
 #include "core/i18n/messages.h"
 #include "gui/ui/builders.h"

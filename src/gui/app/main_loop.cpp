@@ -1,5 +1,7 @@
 #include "gui/app/main_loop.h"
 
+#include <gtk/gtk.h>
+
 #include "gui/app/connect.h"
 #include "gui/app/session.h"
 #include "gui/firmware/autoflash.h"

@@ -1,5 +1,7 @@
 #include "gui/app/main_window.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 
 #include "gui/app/menus.h"

@@ -1,5 +1,7 @@
 #include "gui/app/menus.h"
 
+#include <gtk/gtk.h>
+
 #include "gui/app/language_menu.h"
 #include "gui/app/theme_menu.h"
 #include "gui/config/cfg_pages.h"

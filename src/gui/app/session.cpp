@@ -1,5 +1,7 @@
 #include "gui/app/session.h"
 
+#include <gtk/gtk.h>
+
 #include <array>
 #include <utility>
 

@@ -1,9 +1,11 @@
 #include "gui/app/theme_menu.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <string_view>
 
-#include "gui/app/restart.h"
+#include "device/link/restart_program.h"
 #include "core/app/themes.h"
 #include "core/i18n/messages.h"
 #include "platform/files.h"

@@ -1,5 +1,7 @@
 #include "gui/config/mark_widgets.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <array>
 

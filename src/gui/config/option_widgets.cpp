@@ -1,5 +1,7 @@
 #include "gui/config/option_widgets.h"
 
+#include <gtk/gtk.h>
+
 namespace {
 
 // Some options are wider than the list. The chosen one ends in "..."; the open

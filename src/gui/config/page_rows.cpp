@@ -1,5 +1,7 @@
 #include "gui/config/page_rows.h"
 
+#include <gtk/gtk.h>
+
 #include "gui/config/option_widgets.h"
 #include "gui/config/page_handlers.h"
 #include "gui/config/page_widgets.h"

@@ -1,5 +1,7 @@
 #include "gui/config/page_widgets.h"
 
+#include <gtk/gtk.h>
+
 namespace {
 
 struct PagesState {

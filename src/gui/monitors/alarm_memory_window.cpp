@@ -1,5 +1,7 @@
 #include "gui/monitors/alarm_memory_window.h"
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "gui/app/session.h"

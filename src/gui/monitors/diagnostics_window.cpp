@@ -1,5 +1,7 @@
 #include "gui/monitors/diagnostics_window.h"
 
+#include <gtk/gtk.h>
+
 #include <array>
 #include <cstring>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "gui/monitors/signal_monitor.h"
 
+#include <gtk/gtk.h>
+
 #include <array>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "gui/radio/module_icons.h"
 
+#include <gtk/gtk.h>
+
 #include <array>
 
 namespace {

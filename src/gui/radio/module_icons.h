@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "core/radio/ble_devices.h"
-#include "gui/radio/icons/ble_icons.h"
+#include "core/radio/icons/ble_icons.h"
 
 // A new image widget of the icon, named after it (the name tells the icon
 // apart when the window is looked at by a test or a theme).

@@ -1,5 +1,7 @@
 #include "gui/radio/module_window.h"
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "gui/app/session.h"

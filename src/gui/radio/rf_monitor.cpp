@@ -1,5 +1,7 @@
 #include "gui/radio/rf_monitor.h"
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "gui/app/session.h"

@@ -1,5 +1,7 @@
 #include "gui/ui/builders.h"
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "core/i18n/messages.h"

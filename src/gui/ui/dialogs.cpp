@@ -1,5 +1,7 @@
 #include "gui/ui/dialogs.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 
 #include "core/i18n/messages.h"

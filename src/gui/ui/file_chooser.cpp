@@ -1,5 +1,7 @@
 #include "gui/ui/file_chooser.h"
 
+#include <gtk/gtk.h>
+
 #include "core/i18n/messages.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "gui/ui/progress_window.h"
 
+#include <gtk/gtk.h>
+
 #include "gui/ui/shared.h"
 
 ProgressWindow::ProgressWindow(const ProgressWindowLook& look) : look_(look)

@@ -1,5 +1,7 @@
 #include "gui/ui/shared.h"
 
+#include <gtk/gtk.h>
+
 #include "platform/clock.h"
 
 SharedUi& editSharedUi()

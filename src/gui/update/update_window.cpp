@@ -1,5 +1,7 @@
 #include "gui/update/update_window.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 
 #include "core/i18n/messages.h"

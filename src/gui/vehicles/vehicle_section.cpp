@@ -1,5 +1,7 @@
 #include "gui/vehicles/vehicle_section.h"
 
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "core/config/blocks.h"

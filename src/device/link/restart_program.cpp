@@ -1,4 +1,4 @@
-#include "gui/app/restart.h"
+#include "device/link/restart_program.h"
 
 #include <cstdlib>
 #include <string>
