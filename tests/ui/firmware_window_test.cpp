@@ -208,7 +208,9 @@ TEST_F(FirmwareWindow, MenuItemFlashesAValidImageAndTheApplicationComesBack)
 
 struct WrongFile {
     const char* name;
-    std::string content;
+    // Made when the case runs: every test process lists every case at start,
+    // and the largest image is half a megabyte.
+    std::string (*content)();
     std::string message;
     size_t choosers;  // the chooser opens again after some messages
 };
@@ -225,7 +227,7 @@ TEST_P(FirmwareWrongFile, GetsItsMessageAndLeavesTheDeviceAlone)
     simAddDevice();
     ASSERT_TRUE(connectDevice());
     simClearTraffic();
-    folder.write("wrong.bin", GetParam().content);
+    folder.write("wrong.bin", GetParam().content());
     script.files.push_back(folder.file("wrong.bin"));
     EXPECT_EQ(flashFirmware(FlashMode::Menu), 1);
     EXPECT_EQ(script.messages, std::vector<std::string>{GetParam().message});
@@ -244,13 +246,14 @@ Bytes badCrc()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FirmwareWrongFile,
-    testing::Values(WrongFile{"empty", "", "Can not open file!", 2},
-                    WrongFile{"bytes9999", asText(imageFile(testPayload(9999 - 16))), "File corrupted !", 2},
-                    WrongFile{"crc", asText(badCrc()), "File corrupted !", 1},
-                    WrongFile{"tagWithoutBlank", asText(imageFile(testPayload(20000), "KV510F3_")), "File corrupted !",
-                              1},
+    testing::Values(WrongFile{"empty", [] { return std::string(); }, "Can not open file!", 2},
+                    WrongFile{"bytes9999", [] { return asText(imageFile(testPayload(9999 - 16))); },
+                              "File corrupted !", 2},
+                    WrongFile{"crc", [] { return asText(badCrc()); }, "File corrupted !", 1},
+                    WrongFile{"tagWithoutBlank", [] { return asText(imageFile(testPayload(20000), "KV510F3_")); },
+                              "File corrupted !", 1},
                     // One byte more than the application region holds below its marker.
-                    WrongFile{"largerThanTheRegion", asText(imageFile(testPayload(8923 * 56 + 1))),
+                    WrongFile{"largerThanTheRegion", [] { return asText(imageFile(testPayload(8923 * 56 + 1))); },
                               "File is not compatible with hardware", 1}),
     [](const testing::TestParamInfo<WrongFile>& info) { return info.param.name; });
 
