@@ -391,4 +391,25 @@ TEST(CliStationProgram, RunsSideBySideShareOneStationLog)
     EXPECT_EQ(serials, (std::set<std::string>{"1234", "1235", "1236", "1237"}));
 }
 
+// Two runs flash two units at once while the hub trades the units' numbers at
+// every restart: each run follows its unit's port and flashes its own.
+TEST(CliStationProgram, RunsSideBySideFlashTheirOwnUnitsWhileTheyTradeNumbers)
+{
+    ScratchFolder folder;
+    folder.write("app.bin", asText(imageFile(testPayload(12000))));
+    const std::string log = folder.file("line.csv");
+    std::string script;
+    for (int unit = 0; unit < 2; ++unit)
+        script += "env -u DISPLAY KVSIM_DEVICES=2 KVSIM_HUB_TRADES=1 XDG_STATE_HOME=\"" + folder.path() + "\" \"" +
+                  std::string(KVPROG_CLI_SIM_PATH) + "\" --no-backup --device sim:" + std::to_string(unit) +
+                  " --station-log \"" + log + "\" flash \"" + folder.file("app.bin") + "\" >/dev/null 2>&1 & run" + std::to_string(unit) + "=$!; ";
+    script += "wait $run0 && wait $run1";
+    EXPECT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0) << folder.read("line.csv");
+
+    const std::string text = folder.read("line.csv");
+    for (const char* serial : {"1234", "1235"})
+        EXPECT_NE(text.find(std::string(",") + serial + ",flash,KV512-0428,KV512-0428,,ok\r\n"), std::string::npos)
+            << text;
+}
+
 }  // namespace
