@@ -11,7 +11,6 @@ namespace {
 constexpr size_t kPacket = 64;
 constexpr size_t kReport = kPacket + 1;
 constexpr size_t kDataFieldAt = 8;
-constexpr int kReenumerationOpens = 3;
 // kvprog-sim's lively device takes about as long as a real one, so the progress can be watched.
 constexpr unsigned kLivelyEraseMs = 400;
 constexpr unsigned kLivelyBlockMs = 1;  // opens that miss the device while it restarts
@@ -32,19 +31,6 @@ uint32_t getLe32(const uint8_t* bytes)
 bool inRegion(uint32_t address)
 {
     return address >= kSimFlashStart && address - kSimFlashStart < kSimFlashLength;
-}
-
-// The device leaves the bus and comes back: old handles are dead.
-void reenumerate(SimDevice& device)
-{
-    ++device.generation;
-    device.open = false;
-    device.bootloader.absentOpens = kReenumerationOpens;
-    device.bootloader.replies.clear();
-    device.pending.clear();
-    device.held.clear();
-    device.inputReports.clear();
-    device.rxText.clear();
 }
 
 void ensureFlash(SimBootloader& b)
@@ -120,7 +106,7 @@ void restart(SimDevice& device)
         b.active = true;
         b.awaitingApplication = true;
     }
-    reenumerate(device);
+    simReenumerate(device);
 }
 
 SimBootloader& at(int index)
@@ -135,7 +121,7 @@ void simEnterBootloader(SimDevice& device)
     SimBootloader& b = device.bootloader;
     b.awaitingBootloader = true;
     ensureFlash(b);
-    reenumerate(device);
+    simReenumerate(device);
 }
 
 bool simBootloaderWrite(SimDevice& device, const uint8_t* report, size_t length)
@@ -195,10 +181,6 @@ int simBootloaderRead(SimDevice& device, uint8_t* out, size_t length)
 bool simAdmitOpen(SimDevice& device)
 {
     SimBootloader& b = device.bootloader;
-    if (b.absentOpens > 0) {
-        --b.absentOpens;
-        return false;
-    }
     if (b.refusedOpens > 0) {
         --b.refusedOpens;
         return false;

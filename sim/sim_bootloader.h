@@ -25,7 +25,6 @@ struct SimBootloader {
     std::vector<std::vector<uint8_t>> packets;  // every packet received, 64 bytes each
     std::vector<uint64_t> packetTimes;          // the clock when each came
 
-    int absentOpens = 0;        // the next hid_open calls do not see the device (it re-enumerates)
     int refusedOpens = 0;       // the next hid_open calls see it but fail (access not set up yet)
     bool awaitingBootloader = false;  // told to restart into the bootloader (0x10), not there yet
     int applicationOpens = 0;   // ...and shows as its application for this many opens first; -1: always

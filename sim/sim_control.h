@@ -3,6 +3,13 @@
 // The simulator stands in for hidapi: linking libkvsim instead of
 // libhidapi-hidraw gives the real program a simulated KV512 (or several devices)
 // to talk to. Devices are numbered in the order they were added.
+//
+// The devices sit on a simulated hub. Each keeps the port it was given
+// ("1-1.1" for the first added, "1-1.2" for the next, ...), which the port
+// lookup (platformUsbPort) reports for its path. Its path "sim:N" is numbered
+// the way Linux numbers hidraw nodes: the lowest number free when it appears.
+// A device that re-enumerates (into its bootloader and back) is off the bus
+// for a moment and may come back under another number.
 #pragma once
 
 #include <array>
@@ -97,6 +104,17 @@ void simReset();
 // Adds a device, plugged in. Returns its number.
 int simAddDevice(const SimIdentity& identity = SimIdentity());
 SimIdentity& simIdentity(int device = 0);
+
+// Where the device is on the hub: its path now (empty while it is off the
+// bus) and its port. An empty port is a device whose port the system does not tell.
+std::string simPath(int device = 0);
+const std::string& simPort(int device = 0);
+void simSetPort(const std::string& port, int device = 0);
+// From now on, whenever one of the two re-enumerates, the other does too at
+// the same moment, and they come back in the order that trades their numbers:
+// two units restarted side by side, or another HID device coming and going
+// meanwhile. (KVSIM_HUB_TRADES=1 pairs kvprog-sim's units 0 and 1, 2 and 3, ...)
+void simTradeNumbersWith(int partner, int device = 0);
 
 void simUnplug(int device = 0);
 void simPlug(int device = 0);

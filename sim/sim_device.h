@@ -19,6 +19,13 @@ struct SimDevice {
     bool openDenied = false;     // listed by the system, but hid_open is refused
     int unplugAfterWrites = -1;  // -1: never
     int generation = 0;          // counts re-enumerations: a handle from an earlier one is dead
+    // On the simulated hub: the port it sits in, which it keeps, and its
+    // number there ("sim:N"), the lowest free one when it appeared; -1 while
+    // it is off the bus (unplugged, or re-enumerating until returnsAtMs).
+    std::string port;
+    int node = -1;
+    uint64_t returnsAtMs = 0;
+    int tradePartner = -1;       // re-enumerates with this one, trading numbers; -1: none
     SimBootloader bootloader;
 
     std::array<uint8_t, kSimMemorySize> memory{};
@@ -78,3 +85,8 @@ private:
 // The device of that number (the control API's numbering), through which each
 // feature's control functions reach it; aborts for one never added.
 SimDevice& simDeviceAt(int index);
+
+// The device leaves the bus and comes back a moment later under the lowest
+// number free then: its old handles are dead, what it was sending is lost. A
+// trade partner leaves with it (see simTradeNumbersWith).
+void simReenumerate(SimDevice& device);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/usb_port.h"
 #include "sim/sim_control.h"
 #include "sim/sim_device.h"
 
@@ -40,6 +41,58 @@ SimDevice& device(int index)
     if (index < 0 || index >= static_cast<int>(devices.size()))
         std::abort();  // a test asked for a device it never added
     return *devices[static_cast<size_t>(index)];
+}
+
+// How long a re-enumerating device is off the bus.
+constexpr unsigned kReenumerationMs = 150;
+
+// The hub as the system sees it now: devices that went are off the bus, and
+// those that came (plugged, or back from a re-enumeration) take the lowest
+// free number, first come first served, the way Linux numbers hidraw nodes.
+// Run before anything looks at the bus.
+void settleBus()
+{
+    auto& devices = registry().devices;
+    const uint64_t now = platformMonotonicMilliseconds();
+    std::vector<bool> taken;
+    std::vector<SimDevice*> arriving;
+    for (auto& held : devices) {
+        SimDevice& device = *held;
+        const bool onBus = device.plugged && now >= device.returnsAtMs;
+        if (!onBus)
+            device.node = -1;
+        else if (device.node < 0)
+            arriving.push_back(&device);
+        else {
+            if (taken.size() <= static_cast<size_t>(device.node))
+                taken.resize(static_cast<size_t>(device.node) + 1);
+            taken[static_cast<size_t>(device.node)] = true;
+        }
+    }
+    std::stable_sort(arriving.begin(), arriving.end(),
+                     [](const SimDevice* a, const SimDevice* b) { return a->returnsAtMs < b->returnsAtMs; });
+    for (SimDevice* device : arriving) {
+        const auto free = std::find(taken.begin(), taken.end(), false);
+        device->node = static_cast<int>(free - taken.begin());
+        if (free == taken.end())
+            taken.push_back(true);
+        else
+            *free = true;
+    }
+}
+
+// Off the bus until `returnsAtMs`: its handles die, what it was sending is lost.
+void leaveBus(SimDevice& device, uint64_t returnsAtMs)
+{
+    ++device.generation;
+    device.open = false;
+    device.node = -1;
+    device.returnsAtMs = returnsAtMs;
+    device.bootloader.replies.clear();
+    device.pending.clear();
+    device.held.clear();
+    device.inputReports.clear();
+    device.rxText.clear();
 }
 
 SimDevice* deviceOf(hid_device* handle)
@@ -97,29 +150,44 @@ void addDefaultDevices()
             simStartInBootloader(index);
         device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
     }
+    // Neighbours (units 0 and 1, 2 and 3, ...) trade numbers whenever one
+    // restarts, as two units flashed side by side may on Linux.
+    if (envInt("KVSIM_HUB_TRADES", 0) != 0)
+        for (int unit = 0; unit + 1 < count; unit += 2)
+            simTradeNumbersWith(unit + 1, unit);
 }
 
-// "sim:N" names device N; anything else names none.
+constexpr std::string_view kPathPrefix = "sim:";
+
+std::string pathOf(const SimDevice& device)
+{
+    return device.node < 0 ? std::string() : std::string(kPathPrefix) + std::to_string(device.node);
+}
+
+// "sim:N" names the device on the bus under number N now; anything else names none.
 int deviceOfPath(const char* path)
 {
-    constexpr std::string_view kPrefix = "sim:";
     const std::string_view text = path ? path : "";
-    if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix)
+    if (text.size() <= kPathPrefix.size() || text.substr(0, kPathPrefix.size()) != kPathPrefix)
         return -1;
-    int index = -1;
-    const char* first = text.data() + kPrefix.size();
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), index);
-    if (error != std::errc() || end != text.data() + text.size() || index < 0 ||
-        index >= static_cast<int>(registry().devices.size()))
+    int node = -1;
+    const char* first = text.data() + kPathPrefix.size();
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), node);
+    if (error != std::errc() || end != text.data() + text.size() || node < 0)
         return -1;
-    return index;
+    settleBus();
+    auto& devices = registry().devices;
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i]->node == node)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // The open itself, for hid_open and hid_open_path alike.
 hid_device* openDevice(size_t index)
 {
     SimDevice& candidate = *registry().devices[index];
-    if (!candidate.plugged || candidate.open || candidate.openDenied || !simAdmitOpen(candidate))
+    if (candidate.node < 0 || candidate.open || candidate.openDenied || !simAdmitOpen(candidate))
         return nullptr;
     candidate.open = true;
     return new hid_device_{static_cast<int>(index), candidate.generation};
@@ -151,10 +219,11 @@ int HID_API_EXPORT hid_exit(void)
 
 hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t*)
 {
+    settleBus();
     auto& devices = registry().devices;
     for (size_t i = 0; i < devices.size(); ++i) {
         SimDevice& candidate = *devices[i];
-        if (candidate.plugged && !candidate.open && !candidate.openDenied && candidate.identity.vendorId == vendor_id &&
+        if (candidate.node >= 0 && !candidate.open && !candidate.openDenied && candidate.identity.vendorId == vendor_id &&
             candidate.identity.productId == product_id) {
             if (hid_device* opened = openDevice(i))
                 return opened;
@@ -169,19 +238,25 @@ hid_device* HID_API_EXPORT hid_open_path(const char* path)
     return index < 0 ? nullptr : openDevice(static_cast<size_t>(index));
 }
 
-// Lists plugged devices whether or not they may be opened; 0 matches any id.
+// Lists the devices on the bus in the order of their numbers, whether or not
+// they may be opened; 0 matches any id.
 hid_device_info* HID_API_EXPORT hid_enumerate(unsigned short vendor_id, unsigned short product_id)
 {
+    settleBus();
+    std::vector<const SimDevice*> onBus;
+    for (const auto& device : registry().devices)
+        if (device->node >= 0)
+            onBus.push_back(device.get());
+    std::sort(onBus.begin(), onBus.end(), [](const SimDevice* a, const SimDevice* b) { return a->node < b->node; });
     hid_device_info* first = nullptr;
     hid_device_info** link = &first;
-    auto& devices = registry().devices;
-    for (size_t i = 0; i < devices.size(); ++i) {
-        const SimDevice& candidate = *devices[i];
-        if (!candidate.plugged || (vendor_id != 0 && candidate.identity.vendorId != vendor_id) ||
+    for (const SimDevice* device : onBus) {
+        const SimDevice& candidate = *device;
+        if ((vendor_id != 0 && candidate.identity.vendorId != vendor_id) ||
             (product_id != 0 && candidate.identity.productId != product_id))
             continue;
         auto* info = new hid_device_info{};
-        info->path = strdup(("sim:" + std::to_string(i)).c_str());
+        info->path = strdup(pathOf(candidate).c_str());
         info->vendor_id = candidate.identity.vendorId;
         info->product_id = candidate.identity.productId;
         info->product_string = wideCopy(simProductString(candidate));
@@ -257,6 +332,16 @@ const wchar_t* HID_API_EXPORT hid_error(hid_device*)
     return L"simulated device";
 }
 
+// ---- the port lookup, as the system would give it for the hub's paths ----
+
+std::optional<std::string> platformUsbPort(const std::string& hidPath)
+{
+    const int index = deviceOfPath(hidPath.c_str());
+    if (index < 0 || device(index).port.empty())
+        return std::nullopt;
+    return device(index).port;
+}
+
 // ---- control ----
 
 SimDevice& simDeviceAt(int index)
@@ -275,9 +360,45 @@ int simAddDevice(const SimIdentity& identity)
     auto& reg = registry();
     reg.configured = true;
     reg.devices.push_back(std::make_unique<SimDevice>());
-    reg.devices.back()->identity = identity;
-    reg.devices.back()->storeConfiguration();
+    SimDevice& added = *reg.devices.back();
+    added.identity = identity;
+    added.storeConfiguration();
+    added.port = "1-1." + std::to_string(reg.devices.size());
+    added.returnsAtMs = platformMonotonicMilliseconds();
+    settleBus();
     return static_cast<int>(reg.devices.size()) - 1;
+}
+
+void simReenumerate(SimDevice& device)
+{
+    const uint64_t back = platformMonotonicMilliseconds() + kReenumerationMs;
+    settleBus();
+    SimDevice* partner = device.tradePartner >= 0 ? &simDeviceAt(device.tradePartner) : nullptr;
+    if (!partner || partner->node < 0 || device.node < 0) {
+        leaveBus(device, back);
+        return;
+    }
+    // The one that had the higher number comes back first and takes the lower.
+    SimDevice& first = device.node > partner->node ? device : *partner;
+    SimDevice& second = &first == &device ? *partner : device;
+    leaveBus(first, back);
+    leaveBus(second, back + 1);
+}
+
+std::string simPath(int index)
+{
+    settleBus();
+    return pathOf(device(index));
+}
+
+const std::string& simPort(int index) { return device(index).port; }
+void simSetPort(const std::string& port, int index) { device(index).port = port; }
+
+void simTradeNumbersWith(int partner, int index)
+{
+    device(partner);  // one never added aborts here
+    device(index).tradePartner = partner;
+    device(partner).tradePartner = index;
 }
 
 SimIdentity& simIdentity(int index) { return device(index).identity; }
@@ -286,6 +407,7 @@ void simUnplug(int index)
 {
     SimDevice& sim = device(index);
     sim.plugged = false;
+    settleBus();
     sim.pending.clear();
     sim.held.clear();
     sim.inputReports.clear();
@@ -294,8 +416,11 @@ void simUnplug(int index)
 void simPlug(int index)
 {
     SimDevice& sim = device(index);
+    if (!sim.plugged)
+        sim.returnsAtMs = platformMonotonicMilliseconds();
     sim.plugged = true;
     sim.unplugAfterWrites = -1;
+    settleBus();
 }
 
 void simUnplugAfterWrites(int writes, int index) { device(index).unplugAfterWrites = writes; }

@@ -1,5 +1,6 @@
 #include "cli/cli_arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <span>
@@ -9,6 +10,7 @@
 #include "device/console/console_tunnel.h"
 #include "core/link/frame.h"
 #include "core/radio/ble_devices.h"
+#include "platform/usb_port.h"
 
 namespace {
 
@@ -113,10 +115,26 @@ std::optional<std::string> takeArguments(CliOptions& options, std::span<const st
     }
 }
 
-// "serial:N" (N a serial number, 0 to 2^31-1) or a path as the system lists it.
+// A port as list shows it: printable, no blank (a Windows location path has
+// parentheses and '#', Linux's dots and dashes).
+bool isPortName(std::string_view port)
+{
+    if (port.empty() || port.size() > kMaxUsbPortLength)
+        return false;
+    return std::all_of(port.begin(), port.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// "serial:N" (N a serial number, 0 to 2^31-1), "port:P" or a path as the system lists it.
 std::optional<CliDeviceChoice> deviceOf(std::string_view text)
 {
     constexpr std::string_view kSerial = "serial:";
+    constexpr std::string_view kPort = "port:";
+    if (text.substr(0, kPort.size()) == kPort) {
+        const std::string_view port = text.substr(kPort.size());
+        if (!isPortName(port))
+            return std::nullopt;
+        return CliDeviceChoice{CliDevicePort{std::string(port)}};
+    }
     if (text.substr(0, kSerial.size()) != kSerial)
         return CliDeviceChoice{CliDevicePath{std::string(text)}};
     const std::string_view digits = text.substr(kSerial.size());
@@ -193,7 +211,7 @@ CliParse parseCliArguments(int argc, const char* const* argv)
             } else if (arg == "--device") {
                 const auto device = deviceOf(*given);
                 if (!device)
-                    return failure("--device takes a path or serial:N");
+                    return failure("--device takes a path, port:PORT or serial:N");
                 options.device = *device;
             } else if (arg == "--station-log") {
                 options.stationLog = std::string(*given);
@@ -238,7 +256,7 @@ CliParse parseCliArguments(int argc, const char* const* argv)
 std::string_view cliUsage()
 {
     return "usage: kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]\n"
-           "                  [--device PATH|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]\n"
+           "                  [--device PATH|port:PORT|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]\n"
            "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait | list\n"
            "          monitor [--count N] [--signals] [--diagnostics] [--alarms] | send CODE [DATA]\n"
            "          radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble\n"
@@ -258,8 +276,8 @@ std::string_view cliHelp()
            "                      exit 0 when none does, 1 when some do, 2 on trouble\n"
            "  flash FILE.bin      back the configuration up, then flash the firmware\n"
            "  wait                wait until a device is connected\n"
-           "  list                every connected device: path, application or\n"
-           "                      bootloader, model, firmware and serial number\n"
+           "  list                every connected device: path, USB port, application\n"
+           "                      or bootloader, model, firmware and serial number\n"
            "  monitor             the live signals, diagnostics and alarm causes, a\n"
            "                      line per pass (--signals, --diagnostics, --alarms\n"
            "                      choose; --count N stops after N lines)\n"
@@ -272,7 +290,10 @@ std::string_view cliHelp()
            "\n"
            "Options:\n"
            "  --device PATH       the device at this path (as list shows it)\n"
+           "  --device port:PORT  the device in this USB port (as list shows it)\n"
            "  --device serial:N   the device with this serial number\n"
+           "                      a run follows its device by its port through\n"
+           "                      restarts, and holds it against other runs\n"
            "                      without --device a command takes the only device,\n"
            "                      and refuses (exit 2) when there are several\n"
            "  --json              JSON output (identify, diff, list, monitor, radio, ble)\n"

@@ -1,6 +1,6 @@
 // The command line of kvprog-cli, parsed without touching a device:
 //   kvprog-cli [--lang CODE] [--json] [--station-log FILE.csv] [--timeout SECONDS]
-//              [--device PATH|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]
+//              [--device PATH|port:PORT|serial:N] [--all] [--no-backup] COMMAND [ARGUMENT]
 //   kvprog-cli [options] monitor [--count N] [--signals] [--diagnostics] [--alarms]
 //   kvprog-cli [options] send CODE [DATA]
 //   kvprog-cli [options] radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble
@@ -44,16 +44,20 @@ struct MonitorSelection {
     bool alarms = false;
 };
 
-// --device: the path the system lists the unit under, or its serial number.
+// --device: the path the system lists the unit under, its USB port, or its serial number.
 struct CliDevicePath {
     std::string path;
     bool operator==(const CliDevicePath&) const = default;
+};
+struct CliDevicePort {
+    std::string port;
+    bool operator==(const CliDevicePort&) const = default;
 };
 struct CliDeviceSerial {
     int32_t serial = 0;
     bool operator==(const CliDeviceSerial&) const = default;
 };
-using CliDeviceChoice = std::variant<std::monostate, CliDevicePath, CliDeviceSerial>;
+using CliDeviceChoice = std::variant<std::monostate, CliDevicePath, CliDevicePort, CliDeviceSerial>;
 
 struct CliOptions {
     CliCommand command = CliCommand::Identify;

@@ -16,6 +16,7 @@
 #include "cli/cli_live.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_report.h"
+#include "core/link/crc32.h"
 #include "core/config/cfg_file.h"
 #include "core/config/cfg_values.h"
 #include "device/config/configuration_transfer.h"

@@ -1,17 +1,18 @@
 #include "cli/cli_device.h"
 
+#include <functional>
+#include <iostream>
 #include <utility>
 
 #include "cli/cli_report.h"
 #include "core/i18n/messages.h"
+#include "core/link/link_state.h"
+#include "core/ui/format.h"
 #include "device/link/device_query.h"
 #include "device/link/discovery.h"
 #include "device/link/link.h"
-#include "core/link/link_state.h"
+#include "device/link/unit_hold.h"
 #include "platform/clock.h"
-#include "platform/file_lock.h"
-#include "platform/state_folder.h"
-#include "core/ui/format.h"
 
 namespace {
 
@@ -20,35 +21,35 @@ constexpr unsigned kPassPauseMs = 5;
 // Probing passes before a device that never tells its identity is let go.
 constexpr int kProbePasses = 400;
 
-// The unit this run holds, and its lock.
-struct HeldUnit {
-    std::string path;
-    FileLock lock;
+struct Deadline {
+    std::optional<int> seconds;
+    uint64_t start = platformMonotonicMilliseconds();
+    bool passed() const
+    {
+        return seconds && platformMonotonicMilliseconds() - start >= static_cast<uint64_t>(*seconds) * 1000u;
+    }
+    // "within 10 s", for what did not happen in time.
+    std::string within() const { return formatText("within %d s", seconds.value_or(0)); }
 };
 
-HeldUnit& held()
+// "sim:1 (port 1-1.2)", or the path alone where no port is known.
+std::string described(const ListedUnit& unit)
 {
-    static HeldUnit state;
-    return state;
+    return unit.port.empty() ? unit.path : formatText("%s (port %s)", unit.path.c_str(), unit.port.c_str());
 }
 
-enum class LockTry { Taken, Busy };
-
-// Takes the unit's lock unless another run holds it. When the lock file
-// cannot be made (no writable runtime folder) the unit is taken unlocked: a
-// station that cannot coordinate still works one unit at a time, as before.
-LockTry tryLockUnit(const std::string& path, FileLock& lock)
+CliResult inUse(const ListedUnit& unit)
 {
-    const std::string folder = platformRuntimeFolder();
-    platformCreateFolders(folder);  // when it fails, the lock is simply not had
-    bool busy = false;
-    lock = platformLockFile(platformJoinPath(folder, unitLockName(path)), false, &busy);
-    return busy ? LockTry::Busy : LockTry::Taken;
+    return cliFailure(described(unit) + " is in use by another kvprog-cli or kvprog");
 }
 
-CliResult inUse(const std::string& path)
+// Said once a run: such a unit may come back from a restart under another
+// path, and another unit under this one.
+void noteWhenNoPort(const ListedUnit& unit)
 {
-    return cliFailure(formatText("%s is in use by another kvprog-cli", path.c_str()));
+    if (unit.port.empty())
+        std::cerr << "kvprog-cli: the system tells no USB port for " << unit.path
+                  << ": the unit is followed by its path, which may change when it restarts\n";
 }
 
 std::string deviceIdentifier(const DeviceIdentity& id)
@@ -94,54 +95,61 @@ enum class UnitState {
     Application,  // answered with a supported identity
     Unsupported,  // answered, but with a model, variant or firmware not supported
     Bootloader,
-    Busy,      // held by another kvprog-cli run: not disturbed
+    Busy,      // held by another program of ours: not disturbed
     NoAccess,  // listed, but may not be opened
     Silent,    // opened, but never told its identity
 };
 struct UnitReport {
-    std::string path;
+    ListedUnit unit;
     UnitState state = UnitState::Silent;
     Device device;  // identity and serial number of an application
 };
 
-struct Deadline {
-    std::optional<int> seconds;
-    uint64_t start = platformMonotonicMilliseconds();
-    bool passed() const
-    {
-        return seconds && platformMonotonicMilliseconds() - start >= static_cast<uint64_t>(*seconds) * 1000u;
-    }
-};
-
-// Another run may hold the unit only for a moment (a list, a search by
-// serial number asking each unit in turn): waited for until the time is up.
-LockTry waitForUnit(const std::string& path, FileLock& lock, const Deadline& deadline)
-{
-    for (;;) {
-        if (tryLockUnit(path, lock) == LockTry::Taken)
-            return LockTry::Taken;
-        if (deadline.passed())
-            return LockTry::Busy;
-        platformSleepMilliseconds(kSearchPauseMs);
-    }
-}
-
-UnitSummary summaryOf(const UnitReport& unit)
+UnitSummary summaryOf(const UnitReport& report)
 {
     static constexpr const char* kStates[] = {"application", "unsupported", "bootloader",
                                               "busy",        "no-access",   "silent"};
-    UnitSummary summary{unit.path, kStates[static_cast<int>(unit.state)], std::nullopt, {}, std::nullopt};
-    if (unit.state == UnitState::Application || unit.state == UnitState::Unsupported) {
-        summary.model = unit.device.identity.model_code;
-        summary.identifier = unit.device.identifier;
-        summary.serial = unit.device.serial;
+    UnitSummary summary{report.unit.path, report.unit.port, kStates[static_cast<int>(report.state)], std::nullopt, {},
+                        std::nullopt};
+    if (report.state == UnitState::Application || report.state == UnitState::Unsupported) {
+        summary.model = report.device.identity.model_code;
+        summary.identifier = report.device.identifier;
+        summary.serial = report.device.serial;
     }
     return summary;
 }
 
+// Another program may hold the unit only for a moment (a list, a search by
+// serial number asking each unit in turn): waited for until the time is up.
+UnitHoldTry waitToHold(const ListedUnit& unit, const Deadline& deadline)
+{
+    for (;;) {
+        if (holdUnit(unit) == UnitHoldTry::Held)
+            return UnitHoldTry::Held;
+        if (deadline.passed())
+            return UnitHoldTry::Busy;
+        platformSleepMilliseconds(kSearchPauseMs);
+    }
+}
+
+// The unit --device names by its path or its port, once the system lists it.
+std::variant<ListedUnit, CliResult> waitForListed(const std::function<bool(const ListedUnit&)>& named,
+                                                  const std::string& name, const Deadline& deadline)
+{
+    for (;;) {
+        for (const ListedUnit& unit : listOurUnits())
+            if (named(unit))
+                return unit;
+        if (deadline.passed())
+            return cliFailure("no device found at " + name + " " + deadline.within());
+        platformSleepMilliseconds(kSearchPauseMs);
+    }
+}
+
 CliResult severalConnected()
 {
-    std::string text = "several devices are connected: name one with --device PATH or --device serial:N\n";
+    std::string text = "several devices are connected: name one with --device PATH, --device port:PORT or "
+                       "--device serial:N\n";
     for (const UnitSummary& unit : surveyUnits())
         text += unitLine(unit);
     if (!text.empty() && text.back() == '\n')
@@ -149,28 +157,30 @@ CliResult severalConnected()
     return CliResult{kCliExitUsage, text};
 }
 
-// Searches until a device answers or the time is up. Unpinned, with
-// refuseSeveral, two or more units connected are refused and the only one is held.
-std::variant<Device, CliResult> search(std::optional<int> timeoutSeconds, OnBootloader onBootloader, bool refuseSeveral)
+// Without --device: the only unit connected; two or more are refused.
+std::variant<ListedUnit, CliResult> theOnlyUnit(const Deadline& deadline)
 {
-    const Deadline deadline{timeoutSeconds};
+    for (;;) {
+        const std::vector<ListedUnit> units = listOurUnits();
+        if (units.size() >= 2)
+            return severalConnected();
+        if (units.size() == 1)
+            return units.front();
+        if (deadline.passed())
+            return cliFailure("no device found " + deadline.within());
+        platformSleepMilliseconds(kSearchPauseMs);
+    }
+}
+
+// Opens the unit held until it answers or the time is up.
+std::variant<Device, CliResult> search(const Deadline& deadline, OnBootloader onBootloader)
+{
     // What the last attempt met: a device that refused its open while it
     // re-enumerated and then went away is reported as gone.
-    std::string lastProblem = msg(SearchingForDevice);
+    std::string lastProblem = "no device found " + deadline.within();
     for (;;) {
         linkClose();
         setLinkState(Searching);
-        if (refuseSeveral && linkPinnedDevice().empty()) {
-            const std::vector<std::string> paths = listOurDevicePaths();
-            if (paths.size() >= 2)
-                return severalConnected();
-            if (paths.size() == 1 && held().path != paths.front()) {
-                FileLock lock;
-                if (waitForUnit(paths.front(), lock, deadline) == LockTry::Busy)
-                    return inUse(paths.front());
-                held() = HeldUnit{paths.front(), std::move(lock)};
-            }
-        }
         switch (linkDiscover()) {
         case ProgrammerFound:
             if (probeIdentity()) {
@@ -179,7 +189,7 @@ std::variant<Device, CliResult> search(std::optional<int> timeoutSeconds, OnBoot
                     return *refused;
                 return device;
             }
-            lastProblem = msg(SearchingForDevice);
+            lastProblem = "the device did not tell its identity " + deadline.within();
             break;
         case BootloaderFound:
             if (onBootloader == OnBootloader::Take) {
@@ -193,7 +203,8 @@ std::variant<Device, CliResult> search(std::optional<int> timeoutSeconds, OnBoot
             lastProblem = msg(DeviceNotProgrammedProperly);
             break;
         case DeviceNotPermitted: lastProblem = msg(DevicePermissionDenied); break;
-        case NothingFound: lastProblem = msg(SearchingForDevice); break;
+        case DeviceInUse:  // a held unit is never another's
+        case NothingFound: lastProblem = "no device found " + deadline.within(); break;
         }
         if (deadline.passed())
             return cliFailure(lastProblem);
@@ -203,23 +214,19 @@ std::variant<Device, CliResult> search(std::optional<int> timeoutSeconds, OnBoot
 
 // Asks each free unit in turn for its serial number; the one that has it is
 // held and left open. A unit in its bootloader has none to tell.
-std::variant<Device, CliResult> searchSerial(int32_t serial, std::optional<int> timeoutSeconds)
+std::variant<Device, CliResult> searchSerial(int32_t serial, const Deadline& deadline)
 {
-    const Deadline deadline{timeoutSeconds};
     for (;;) {
-        for (const std::string& path : listOurDevicePaths()) {
-            FileLock lock;
-            if (tryLockUnit(path, lock) == LockTry::Busy)
+        for (const ListedUnit& unit : listOurUnits()) {
+            if (holdUnit(unit) == UnitHoldTry::Busy)
                 continue;
-            linkPinDevice(path);
             Device device;
             if (linkDiscover() == ProgrammerFound && probeIdentity() && !identifyApplication(device) &&
                 device.serial == serial) {
-                held() = HeldUnit{path, std::move(lock)};
+                noteWhenNoPort(unit);
                 return device;
             }
-            linkClose();
-            linkPinDevice({});
+            releaseDevice();
         }
         if (deadline.passed())
             return cliFailure(formatText("no device with serial number %d answered", static_cast<int>(serial)));
@@ -229,60 +236,67 @@ std::variant<Device, CliResult> searchSerial(int32_t serial, std::optional<int> 
 
 }  // namespace
 
-
 std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader)
 {
     releaseDevice();
-    if (const auto* named = std::get_if<CliDevicePath>(&choice)) {
-        FileLock lock;
-        if (waitForUnit(named->path, lock, Deadline{timeoutSeconds}) == LockTry::Busy)
-            return inUse(named->path);
-        held() = HeldUnit{named->path, std::move(lock)};
-        linkPinDevice(named->path);
-        return search(timeoutSeconds, onBootloader, false);
-    }
+    const Deadline deadline{timeoutSeconds};
     if (const auto* numbered = std::get_if<CliDeviceSerial>(&choice))
-        return searchSerial(numbered->serial, timeoutSeconds);
-    return search(timeoutSeconds, onBootloader, true);
+        return searchSerial(numbered->serial, deadline);
+    const auto choose = [&]() -> std::variant<ListedUnit, CliResult> {
+        if (const auto* named = std::get_if<CliDevicePath>(&choice))
+            return waitForListed([&](const ListedUnit& unit) { return unit.path == named->path; }, named->path,
+                                 deadline);
+        if (const auto* port = std::get_if<CliDevicePort>(&choice))
+            return waitForListed([&](const ListedUnit& unit) { return unit.port == port->port; },
+                                 "port " + port->port, deadline);
+        return theOnlyUnit(deadline);
+    };
+    const std::variant<ListedUnit, CliResult> chosen = choose();
+    if (const auto* problem = std::get_if<CliResult>(&chosen))
+        return *problem;
+    const ListedUnit& unit = std::get<ListedUnit>(chosen);
+    if (waitToHold(unit, deadline) == UnitHoldTry::Busy)
+        return inUse(unit);
+    noteWhenNoPort(unit);
+    return search(deadline, onBootloader);
 }
 
 std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader)
 {
-    return search(timeoutSeconds, onBootloader, false);
+    return search(Deadline{timeoutSeconds}, onBootloader);
 }
 
 void releaseDevice()
 {
     linkClose();
-    linkPinDevice({});
-    held() = HeldUnit{};
+    releaseUnit();
 }
 
 std::vector<UnitSummary> surveyUnits()
 {
     std::vector<UnitSummary> units;
-    for (const std::string& path : listOurDevicePaths()) {
-        UnitReport unit{path, UnitState::Silent, {}};
-        FileLock lock;
-        if (path != held().path && tryLockUnit(path, lock) == LockTry::Busy) {
-            unit.state = UnitState::Busy;
-            units.push_back(summaryOf(unit));
+    for (const ListedUnit& unit : listOurUnits()) {
+        UnitReport report{unit, UnitState::Silent, {}};
+        if (holdUnit(unit) == UnitHoldTry::Busy) {
+            report.state = UnitState::Busy;
+            units.push_back(summaryOf(report));
             continue;
         }
-        linkPinDevice(path);
         switch (linkDiscover()) {
         case ProgrammerFound:
             if (probeIdentity())
-                unit.state = identifyApplication(unit.device) ? UnitState::Unsupported : UnitState::Application;
+                report.state = identifyApplication(report.device) ? UnitState::Unsupported : UnitState::Application;
             break;
-        case BootloaderFound: unit.state = UnitState::Bootloader; break;
-        case DeviceNotPermitted: unit.state = UnitState::NoAccess; break;
-        case NothingFound: continue;  // gone meanwhile, or not a device of ours
+        case BootloaderFound: report.state = UnitState::Bootloader; break;
+        case DeviceNotPermitted: report.state = UnitState::NoAccess; break;
+        case DeviceInUse:
+        case NothingFound:
+            releaseDevice();
+            continue;  // gone meanwhile, or not a device of ours
         }
-        linkClose();
-        units.push_back(summaryOf(unit));
+        releaseDevice();
+        units.push_back(summaryOf(report));
     }
-    linkPinDevice({});
     return units;
 }

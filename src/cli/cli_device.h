@@ -2,7 +2,9 @@
 // run. A station may have several units on one hub and several kvprog-cli runs
 // side by side, one per unit: each run opens only its own unit and holds a
 // lock on it, so that no other run (a list, a search by serial number) sends
-// it a frame meanwhile.
+// it a frame meanwhile. A unit is its USB port: a path or serial number named
+// is resolved to the port at the start, and the run follows that port through
+// the unit's restarts, whatever path it comes back under.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +32,18 @@ enum class OnBootloader {
     WaitPast,  // let it go and keep looking for the application until the time is up
 };
 
-// Finds the unit --device names (or, without it, the only one connected:
-// several connected are refused with exit 2 and the list), holds it and
-// leaves it open in the link. Searches until it answers or the time is up
-// (none: no limit).
+// Finds the unit --device names by path, port or serial number (or, without
+// it, the only one connected: several connected are refused with exit 2 and
+// the list), holds it and leaves it open in the link. Searches until it
+// answers or the time is up (none: no limit). A unit whose port the system
+// does not tell is followed by its path, and that is said on standard error.
 std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader);
 
 // Searches again for the unit found before (after a flash restarted it).
 std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader);
 
-// Lets the unit go: the link closed, its lock released, discovery unpinned.
+// Lets the unit go: the link closed, its lock released.
 void releaseDevice();
 
 // Every connected unit of ours, each opened, asked and let go in turn; a

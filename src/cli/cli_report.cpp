@@ -113,22 +113,6 @@ std::string cfgKeyLabel(const CfgKeyEntry& entry)
     }
 }
 
-uint32_t crc32Update(uint32_t crc, std::span<const uint8_t> bytes)
-{
-    crc = ~crc;
-    for (const uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-uint32_t crc32Of(std::span<const uint8_t> bytes)
-{
-    return crc32Update(0, bytes);
-}
-
 std::string isoLocalTime(const WallTime& t)
 {
     std::array<char, 40> text{};
@@ -164,7 +148,7 @@ std::string stationLogLine(const StationRecord& r)
 
 std::string unitLine(const UnitSummary& unit)
 {
-    std::string line = unit.path + "\t" + unit.state;
+    std::string line = unit.path + "\t" + (unit.port.empty() ? std::string("-") : unit.port) + "\t" + unit.state;
     if (unit.model)
         line += "\t" + std::to_string(*unit.model) + "\t" + unit.identifier + "\t" +
                 (unit.serial ? std::to_string(*unit.serial) : std::string("-"));
@@ -177,6 +161,7 @@ std::string unitListJson(const std::vector<UnitSummary>& units)
     for (size_t i = 0; i < units.size(); ++i) {
         const UnitSummary& unit = units[i];
         text += std::string(i == 0 ? "\n" : ",\n") + "{\"path\": " + jsonString(unit.path) +
+                ", \"port\": " + (unit.port.empty() ? std::string("null") : jsonString(unit.port)) +
                 ", \"state\": " + jsonString(unit.state);
         if (unit.model)
             text += ", \"model\": " + std::to_string(*unit.model) + ", \"identifier\": " +
@@ -185,20 +170,6 @@ std::string unitListJson(const std::vector<UnitSummary>& units)
         text += "}";
     }
     return text + "\n]\n";
-}
-
-std::string unitLockName(std::string_view path)
-{
-    // Readable where it can be, and told apart by the CRC where the readable
-    // part is cut or two paths differ only in replaced characters.
-    constexpr size_t kReadablePart = 64;
-    std::string readable;
-    for (const char c : path.substr(path.size() > kReadablePart ? path.size() - kReadablePart : 0)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-        readable += plain ? c : '_';
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(path.data());
-    return "unit-" + readable + "-" + hex8(crc32Of(std::span<const uint8_t>(bytes, path.size()))) + ".lock";
 }
 
 std::string diffHeader()

@@ -36,10 +36,6 @@ std::string jsonString(std::string_view text);
 // flags after their number's label).
 std::string cfgKeyLabel(const CfgKeyEntry& entry);
 
-// CRC-32 (IEEE, reflected 0xEDB88320); "123456789" gives 0xCBF43926.
-uint32_t crc32Update(uint32_t crc, std::span<const uint8_t> bytes);
-uint32_t crc32Of(std::span<const uint8_t> bytes);
-
 struct StationRecord {
     WallTime time{};
     std::optional<int32_t> serial;
@@ -58,24 +54,23 @@ std::string csvField(std::string_view text);
 std::string stationLogHeader();
 std::string stationLogLine(const StationRecord& record);
 
-// One connected unit in list: its path, "application", "unsupported",
-// "bootloader", "busy" (another kvprog-cli holds it), "no-access" or
-// "silent"; the identity for an application (and an unsupported one).
+// One connected unit in list: its path, its USB port (empty when the system
+// does not tell), "application", "unsupported", "bootloader", "busy" (another
+// program of ours holds it), "no-access" or "silent"; the identity for an
+// application (and an unsupported one).
 struct UnitSummary {
     std::string path;
+    std::string port;
     std::string state;
     std::optional<int> model;
     std::string identifier;
     std::optional<int32_t> serial;
 };
-// "PATH<TAB>STATE", then model, identifier and serial ("-" for none) when known; LF at the end.
+// "PATH<TAB>PORT<TAB>STATE" ("-" for no port), then model, identifier and
+// serial ("-" for none) when known; LF at the end.
 std::string unitLine(const UnitSummary& unit);
 // A JSON array, one unit's object per line.
 std::string unitListJson(const std::vector<UnitSummary>& units);
-
-// Who holds the unit at this path: a lock file name of at most 100 bytes, the
-// same for the same path and different for different ones.
-std::string unitLockName(std::string_view path);
 
 // One differing field in diff. The car number's rows carry the vehicle's
 // name beside the number.

@@ -69,7 +69,7 @@ TEST_F(Cli, NoDeviceFailsAfterTheTimeoutAndUsageErrorsAreTwo)
 {
     const CliRun none = cli({"--timeout", "0", "identify"});
     EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.err.find(msg(SearchingForDevice)), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("no device found within 0 s"), std::string::npos) << none.err;
     EXPECT_EQ(cli({"--timeout", "0", "wait"}).status, 1);
     EXPECT_EQ(cli({"frobnicate"}).status, 2);
     EXPECT_EQ(cli({"read"}).status, 2);
@@ -224,7 +224,8 @@ struct AfterFlashCase {
     const char* name;
     void (*arrange)(size_t bootloaderWrites);  // given the writes the whole flash takes
     bool backAsApplication;
-    MessageId reason = SearchingForDevice;  // on standard error when it is not
+    const char* reason = "";  // on standard error when it is not
+    MessageId reasonMessage = ConfigurationReadError;  // ...or this, when `reason` is empty
 };
 void PrintTo(const AfterFlashCase& row, std::ostream* out)
 {
@@ -257,7 +258,7 @@ TEST_P(CliAfterFlash, OnlyTheRestartedApplicationIsASuccess)
     } else {
         EXPECT_EQ(flash.status, 1);
         EXPECT_EQ(flash.out.find(msg(SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
-        EXPECT_NE(flash.err.find(msg(row.reason)), std::string::npos) << flash.err;
+        EXPECT_NE(flash.err.find(*row.reason ? row.reason : msg(row.reasonMessage)), std::string::npos) << flash.err;
         EXPECT_NE(flash.err.find("not back as a supported application within 30 s"), std::string::npos)
             << flash.err;
         EXPECT_NE(line.find(",flash,,,,"), std::string::npos) << line;  // no firmware after
@@ -273,9 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    true},
                     AfterFlashCase{"UnpluggedAtTheRestart",
                                    [](size_t writes) { simUnplugAfterWrites(static_cast<int>(writes)); }, false,
-                                   SearchingForDevice},
+                                   "no device found within 30 s"},
                     AfterFlashCase{"StaysInItsBootloader", [](size_t) { simStayInBootloaderAfterRestart(-1); },
-                                   false, DeviceNotProgrammedProperly}),
+                                   false, "", DeviceNotProgrammedProperly}),
     [](const testing::TestParamInfo<AfterFlashCase>& info) { return info.param.name; });
 
 // The binary itself, with no display and its default simulated device.

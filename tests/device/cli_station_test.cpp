@@ -14,6 +14,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_report.h"
 #include "core/i18n/messages.h"
+#include "core/link/unit_lock_name.h"
 #include "core/link/commands.h"
 #include "device/link/link.h"
 #include "platform/clock.h"
@@ -123,8 +124,8 @@ TEST_F(CliStation, SeveralUnitsWithoutDeviceAreRefusedWithTheList)
     const CliRun run = cli({"identify"});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find("sim:0\tapplication\t512\tKV512-0428\t1234\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("sim:1\tapplication\t512\tKV512-0428\t1235\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sim:0\t1-1.1\tapplication\t512\tKV512-0428\t1234\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sim:1\t1-1.2\tapplication\t512\tKV512-0428\t1235\n"), std::string::npos) << run.err;
 }
 
 // list shows each unit as it stands, in text and as JSON.
@@ -141,15 +142,16 @@ TEST_F(CliStation, ListShowsEachUnitAsItStands)
     SimIdentity unsupported;       // sim:4, a family the program does not support
     unsupported.family = 5;
     simAddDevice(unsupported);
+    simSetPort("", 4);             // ...on a bus that tells no port
 
     const CliRun text = cli({"list"});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out,
-              "sim:0\tapplication\t512\tKV512-0428\t1234\n"
-              "sim:1\tbootloader\n"
-              "sim:2\tapplication\t512\tKV512-0428\t-\n"
-              "sim:3\tno-access\n"
-              "sim:4\tunsupported\t512\tKV512-0428\t-\n");
+              "sim:0\t1-1.1\tapplication\t512\tKV512-0428\t1234\n"
+              "sim:1\t1-1.2\tbootloader\n"
+              "sim:2\t1-1.3\tapplication\t512\tKV512-0428\t-\n"
+              "sim:3\t1-1.4\tno-access\n"
+              "sim:4\t-\tunsupported\t512\tKV512-0428\t-\n");
 
     const CliRun json = cli({"--json", "list"});
     ASSERT_EQ(json.status, 0) << json.err;
@@ -158,6 +160,7 @@ TEST_F(CliStation, ListShowsEachUnitAsItStands)
     ASSERT_EQ(units->array().size(), 5u) << json.out;
     const Json& first = (*units)[0];
     EXPECT_EQ(first["path"].text(), "sim:0");
+    EXPECT_EQ(first["port"].text(), "1-1.1");
     EXPECT_EQ(first["state"].text(), "application");
     EXPECT_EQ(first["model"].number(), 512);
     EXPECT_EQ(first["identifier"].text(), "KV512-0428");
@@ -166,6 +169,7 @@ TEST_F(CliStation, ListShowsEachUnitAsItStands)
     EXPECT_FALSE((*units)[1].has("serial"));
     EXPECT_TRUE((*units)[2]["serial"].isNull());
     EXPECT_EQ((*units)[3]["state"].text(), "no-access");
+    EXPECT_TRUE((*units)[4]["port"].isNull());
     // Listing leaves every unit as it was: the bootloader is not flashed, nothing written.
     EXPECT_TRUE(simInBootloader(1));
     EXPECT_TRUE(simBootloaderPackets(1).empty());
@@ -187,7 +191,7 @@ TEST_F(CliStation, AUnitAnotherRunHoldsIsLeftAlone)
     addUnits(2);
     const std::string runtime = platformRuntimeFolder();
     ASSERT_TRUE(platformCreateFolders(runtime));
-    const FileLock otherRun = platformLockFile(platformJoinPath(runtime, unitLockName("sim:1")), false);
+    const FileLock otherRun = platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(1))), false);
     ASSERT_TRUE(otherRun.held());
 
     // Another run may hold a unit for a moment only (a list, a search by serial
@@ -195,11 +199,11 @@ TEST_F(CliStation, AUnitAnotherRunHoldsIsLeftAlone)
     const uint64_t before = platformMonotonicMilliseconds();
     const CliRun named = cli({"--timeout", "3", "--device", "sim:1", "identify"});
     EXPECT_EQ(named.status, 1);
-    EXPECT_NE(named.err.find("sim:1 is in use by another kvprog-cli"), std::string::npos) << named.err;
+    EXPECT_NE(named.err.find("sim:1 (port 1-1.2) is in use by another kvprog-cli"), std::string::npos) << named.err;
     EXPECT_GE(platformMonotonicMilliseconds() - before, 3000u);
 
     const CliRun list = cli({"list"});
-    EXPECT_EQ(list.out, "sim:0\tapplication\t512\tKV512-0428\t1234\nsim:1\tbusy\n");
+    EXPECT_EQ(list.out, "sim:0\t1-1.1\tapplication\t512\tKV512-0428\t1234\nsim:1\t1-1.2\tbusy\n");
 
     const CliRun bySerial = cli({"--timeout", "0", "--device", "serial:1235", "identify"});
     EXPECT_EQ(bySerial.status, 1);
@@ -385,6 +389,27 @@ TEST(CliStationProgram, RunsSideBySideShareOneStationLog)
         serials.insert(lines[i].substr(lines[i].find(',') + 1, 4));
     }
     EXPECT_EQ(serials, (std::set<std::string>{"1234", "1235", "1236", "1237"}));
+}
+
+// Two runs flash two units at once while the hub trades the units' numbers at
+// every restart: each run follows its unit's port and flashes its own.
+TEST(CliStationProgram, RunsSideBySideFlashTheirOwnUnitsWhileTheyTradeNumbers)
+{
+    ScratchFolder folder;
+    folder.write("app.bin", asText(imageFile(testPayload(12000))));
+    const std::string log = folder.file("line.csv");
+    std::string script;
+    for (int unit = 0; unit < 2; ++unit)
+        script += "env -u DISPLAY KVSIM_DEVICES=2 KVSIM_HUB_TRADES=1 XDG_STATE_HOME=\"" + folder.path() + "\" \"" +
+                  std::string(KVPROG_CLI_SIM_PATH) + "\" --no-backup --device sim:" + std::to_string(unit) +
+                  " --station-log \"" + log + "\" flash \"" + folder.file("app.bin") + "\" >/dev/null 2>&1 & run" + std::to_string(unit) + "=$!; ";
+    script += "wait $run0 && wait $run1";
+    EXPECT_EQ(std::system(("bash -c '" + script + "'").c_str()), 0) << folder.read("line.csv");
+
+    const std::string text = folder.read("line.csv");
+    for (const char* serial : {"1234", "1235"})
+        EXPECT_NE(text.find(std::string(",") + serial + ",flash,KV512-0428,KV512-0428,,ok\r\n"), std::string::npos)
+            << text;
 }
 
 }  // namespace

@@ -7,18 +7,27 @@
 
 #include "device/link/discovery.h"
 #include "device/link/link.h"
+#include "device/link/unit_hold.h"
 #include "sim/sim_control.h"
 
 namespace {
 
+// Discovery as the window runs it: no unit held, so the first free one is taken.
+void startOver()
+{
+    linkClose();
+    releaseUnit();
+    simReset();
+}
+
 class Discovery : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startOver(); }
+    void TearDown() override
     {
         linkClose();
-        simReset();
+        releaseUnit();
     }
-    void TearDown() override { linkClose(); }
 };
 
 TEST_F(Discovery, ProductStringsAreComparedExactly)
@@ -33,8 +42,7 @@ TEST_F(Discovery, ProductStringsAreComparedExactly)
     };
     for (const auto& [product, expected] : cases) {
         SCOPED_TRACE(product);
-        linkClose();
-        simReset();
+        startOver();
         SimIdentity identity;
         identity.productString = product;
         simAddDevice(identity);
@@ -55,6 +63,7 @@ TEST_F(Discovery, AlternateProductIdOnlyWhenTheFirstDoesNotOpen)
     EXPECT_FALSE(simIsOpen(second));
 
     linkClose();
+    releaseUnit();  // as the window's loop does once the device is gone
     simUnplug(first);
     ASSERT_EQ(linkDiscover(), ProgrammerFound);
     EXPECT_TRUE(simIsOpen(second));
@@ -83,8 +92,7 @@ TEST_F(Discovery, DiscoveryTellsARefusedDeviceOfOursFromNoDevice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        linkClose();
-        simReset();
+        startOver();
         for (const Device& d : c.devices) {
             SimIdentity identity;
             identity.vendorId = d.vendor;

@@ -7,6 +7,7 @@
 #include "gui/app/main_window.h"
 #include "gui/app/session.h"
 #include "device/link/link.h"
+#include "device/link/unit_hold.h"
 #include "core/link/link_state.h"
 #include "sim/sim_control.h"
 #include "support/fresh_log.h"
@@ -21,6 +22,7 @@ protected:
     {
         ASSERT_TRUE(hasDisplay()) << "window tests need a display (run them under Xvfb)";
         linkClose();
+        releaseUnit();
         simReset();
         setLinkState(Searching);
         teardownSession();

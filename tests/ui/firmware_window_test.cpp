@@ -19,6 +19,9 @@
 #include "gui/firmware/flash_window.h"
 #include "core/i18n/messages.h"
 #include "core/link/commands.h"
+#include "core/link/unit_lock_name.h"
+#include "platform/file_lock.h"
+#include "platform/state_folder.h"
 #include "platform/clock.h"
 #include "core/settings/settings.h"
 #include "sim/sim_bootloader.h"
@@ -286,6 +289,32 @@ TEST_F(FirmwareWindow, DeviceFoundInItsBootloaderIsOfferedFlashingAtOnce)
     EXPECT_EQ(flashBytes(payload.size()), payload);
     EXPECT_TRUE(commandsSent(command::EnterBootloader) == 0);
     ASSERT_TRUE(connectDevice(80));
+}
+
+// On a station's hub: the window skips a unit that kvprog-cli holds (here in
+// its bootloader, waiting for its own flash), and while its own unit restarts
+// the two trade numbers; the window follows its unit's port and flashes it.
+TEST_F(FirmwareWindow, FollowsItsUnitByPortAndLeavesAUnitAnotherProgramHolds)
+{
+    const int other = simAddDevice();
+    simStartInBootloader(other);
+    const int own = simAddDevice();
+    simTradeNumbersWith(other, own);
+    const std::string runtime = platformRuntimeFolder();
+    ASSERT_TRUE(platformCreateFolders(runtime));
+    const FileLock otherProgram =
+        platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(other))), false);
+    ASSERT_TRUE(otherProgram.held());
+    ASSERT_TRUE(connectDevice());
+    EXPECT_TRUE(simIsOpen(own));
+
+    const Bytes payload = testPayload(20000, 5);
+    script.files.push_back(writeImage("own.bin", payload));
+    EXPECT_EQ(flashFirmware(FlashMode::Menu), 1);
+    EXPECT_EQ(script.messages, std::vector<std::string>{"Successfully programmed device."});
+    EXPECT_EQ(simFlashBytes(kSimFlashStart, payload.size(), own), payload);
+    EXPECT_TRUE(simBootloaderPackets(other).empty());
+    EXPECT_TRUE(simInBootloader(other));
 }
 
 TEST_F(FirmwareWindow, MenuWithoutADeviceDoesNothing)

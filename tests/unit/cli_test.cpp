@@ -8,6 +8,8 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_report.h"
 #include "core/config/cfg_values.h"
+#include "core/link/crc32.h"
+#include "core/link/unit_lock_name.h"
 
 namespace {
 

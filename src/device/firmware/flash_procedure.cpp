@@ -185,6 +185,7 @@ bool switchToBootloader()
             linkClose();
             break;
         case DeviceNotPermitted:  // the udev rule may not have reached the new node yet
+        case DeviceInUse:
         case NothingFound:
             break;
         }

@@ -1,21 +1,16 @@
 #include "device/link/discovery.h"
 
+#include <hidapi.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "device/link/link.h"
+#include "device/link/unit_hold.h"
 #include "platform/clock.h"
+#include "platform/usb_port.h"
 
 namespace {
-
-struct DiscoveryState {
-    std::string pinnedPath;  // empty: any device of ours
-};
-
-DiscoveryState& discovery()
-{
-    static DiscoveryState state;
-    return state;
-}
 
 constexpr unsigned kDiscoveryDelayMs = 40;
 constexpr size_t kProductStringChars = 128;
@@ -25,62 +20,80 @@ bool isOurProduct(unsigned short product_id)
     return product_id == kProductId || product_id == kAlternateProductId;
 }
 
-// Whether the system lists a device with our ids. Listing needs no access to
-// the device node, so a device listed here that would not open is one the
-// user may not open.
-bool ourDeviceIsListed()
+// Where the held unit is listed now: by its port when it has one (its path
+// may have changed since), else by its path.
+const ListedUnit* findHeld(const std::vector<ListedUnit>& units, const ListedUnit& held)
 {
-    const std::vector<std::string> paths = listOurDevicePaths();
-    const std::string& pinned = discovery().pinnedPath;
-    if (pinned.empty())
-        return !paths.empty();
-    for (const std::string& path : paths)
-        if (path == pinned)
-            return true;
-    return false;
+    const auto same = [&held](const ListedUnit& unit) {
+        return held.port.empty() ? unit.path == held.path : unit.port == held.port;
+    };
+    const auto found = std::find_if(units.begin(), units.end(), same);
+    return found == units.end() ? nullptr : &*found;
 }
 
-hid_device* openOurDevice()
+// Opens the held unit. Listing needs no access to the device node, so a unit
+// listed that would not open is one the user may not open.
+DiscoveryResult openHeld(const ListedUnit& held, hid_device*& device)
 {
-    const std::string& pinned = discovery().pinnedPath;
-    if (!pinned.empty())
-        return hid_open_path(pinned.c_str());
-    hid_device* device = hid_open(kVendorId, kProductId, nullptr);
-    return device ? device : hid_open(kVendorId, kAlternateProductId, nullptr);
+    const std::vector<ListedUnit> units = listOurUnits();
+    const ListedUnit* unit = findHeld(units, held);
+    if (!unit)
+        return NothingFound;
+    device = hid_open_path(unit->path.c_str());
+    if (!device)
+        return DeviceNotPermitted;
+    noteHeldUnitPath(unit->path);
+    return ProgrammerFound;  // open; which personality is told below
+}
+
+// Opens the first unit no other program of ours holds, and holds it.
+DiscoveryResult openFree(hid_device*& device)
+{
+    std::vector<ListedUnit> units = listOurUnits();
+    std::stable_partition(units.begin(), units.end(),
+                          [](const ListedUnit& unit) { return unit.productId == kProductId; });
+    DiscoveryResult missed = NothingFound;
+    for (const ListedUnit& unit : units) {
+        if (holdUnit(unit) == UnitHoldTry::Busy) {
+            if (missed == NothingFound)
+                missed = DeviceInUse;
+            continue;
+        }
+        device = hid_open_path(unit.path.c_str());
+        if (device)
+            return ProgrammerFound;
+        releaseUnit();
+        missed = DeviceNotPermitted;
+    }
+    return missed;
 }
 
 }  // namespace
 
-void linkPinDevice(const std::string& path)
-{
-    discovery().pinnedPath = path;
-}
-
-const std::string& linkPinnedDevice()
-{
-    return discovery().pinnedPath;
-}
-
-std::vector<std::string> listOurDevicePaths()
+std::vector<ListedUnit> listOurUnits()
 {
     // Bounded: a hub holds a handful of units; a system listing more is not believed.
     constexpr size_t kMaxListed = 256;
     hid_device_info* devices = hid_enumerate(kVendorId, 0);
-    std::vector<std::string> paths;
-    for (const hid_device_info* d = devices; d != nullptr && paths.size() < kMaxListed; d = d->next) {
+    std::vector<ListedUnit> units;
+    for (const hid_device_info* d = devices; d != nullptr && units.size() < kMaxListed; d = d->next) {
         if (d->vendor_id == kVendorId && isOurProduct(d->product_id) && d->path)
-            paths.emplace_back(d->path);
+            units.push_back(ListedUnit{d->path, {}, d->product_id});
     }
     hid_free_enumeration(devices);
-    return paths;
+    for (ListedUnit& unit : units)
+        unit.port = platformUsbPort(unit.path).value_or(std::string());
+    return units;
 }
 
 DiscoveryResult linkDiscover()
 {
     platformSleepMilliseconds(kDiscoveryDelayMs);
-    hid_device* device = openOurDevice();
+    hid_device* device = nullptr;
+    const ListedUnit* held = heldUnit();
+    const DiscoveryResult opened = held ? openHeld(*held, device) : openFree(device);
     if (!device)
-        return ourDeviceIsListed() ? DeviceNotPermitted : NothingFound;
+        return opened;
     linkOpen(HidHandle(device));
 
     wchar_t wide[kProductStringChars] = {};
@@ -94,5 +107,7 @@ DiscoveryResult linkDiscover()
     if (std::strcmp(product, "USB HID Progr") == 0 || std::strcmp(product, "VODUD") == 0)
         return ProgrammerFound;
     linkClose();
+    if (!held)
+        releaseUnit();  // not ours to hold after all
     return NothingFound;
 }

@@ -12,6 +12,7 @@
 #include "device/link/device_query.h"
 #include "device/link/discovery.h"
 #include "device/link/link.h"
+#include "device/link/unit_hold.h"
 #include "core/link/link_state.h"
 #include "platform/clock.h"
 #include "gui/radio/detection_ui.h"
@@ -77,6 +78,7 @@ void search()
         if (++loop().refused_searches == kPermissionHintSearches)
             showMessage(msg(DevicePermissionDenied));
         break;
+    case DeviceInUse:  // another program of ours works with it: searched again, like no device
     case NothingFound:
         break;
     }
@@ -97,6 +99,9 @@ void mainLoopPass()
     }
 
     if (!linkIsOpen()) {
+        // The unit is gone (or was let go after a flash): another program of
+        // ours may have it now, and this one may take whichever unit is free.
+        releaseUnit();
         platformSleepMilliseconds(kSearchPauseMs);
         if (linkState() != Searching) {
             setLinkState(Searching);
