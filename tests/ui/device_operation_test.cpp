@@ -25,6 +25,7 @@
 #include "support/case_names.h"
 #include "support/main_window_fixture.h"
 #include "support/scratch_folder.h"
+#include "sim/sim_ble_devices.h"
 #include "gui/ui/dialogs.h"
 #include "support/window_widgets.h"
 
@@ -410,6 +411,18 @@ TEST_P(ClickDuringThePass, RunsOnceThePassHasEnded)
 
 INSTANTIATE_TEST_SUITE_P(Clicks, ClickDuringThePass, testing::ValuesIn(kClicksDuringThePass),
                          [](const testing::TestParamInfo<NestedCase>& info) { return caseName(info.param.name); });
+
+// The BLE module window's buttons too; its own refresh is part of the pass.
+TEST_F(ClickDuringThePass, ModuleWindowButtonRunsOnceThePassHasEnded)
+{
+    const std::string defaultName = "KV512-DEFAULT";
+    prepare(openBleModuleWindow);
+    simBleSetDefaultName(defaultName);
+    const Action clickDefaultName = [] { gtk_button_clicked(GTK_BUTTON(moduleWindowWidgets().default_button)); };
+    ASSERT_TRUE(runWithClick(passesUntilTheText, clickDefaultName));
+    EXPECT_EQ(simBleModuleName(), defaultName);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(moduleWindowWidgets().name_entry)), defaultName.c_str());
+}
 
 // The configuration files read and replace what the pages hold, which a
 // transfer is filling block by block: chosen during "Read" (after six of its
