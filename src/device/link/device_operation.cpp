@@ -5,9 +5,21 @@
 
 namespace {
 
+// What waits for the device: a request (whenDeviceFree), run as it is, or a
+// click the main loop's pass delivered, run as an operation of its own.
+struct Waiting {
+    void (*action)() = nullptr;
+    void (*itemAction)(int) = nullptr;
+    int item = 0;
+    bool asOperation = false;
+
+    bool operator==(const Waiting&) const = default;
+};
+
 struct OperationState {
     bool running = false;
-    std::vector<void (*)()> waiting;  // each once, in the order asked for
+    DeviceHolder holder = DeviceHolder::Operation;
+    std::vector<Waiting> waiting;  // each once, in the order asked for
 };
 
 OperationState& operations()
@@ -16,12 +28,44 @@ OperationState& operations()
     return state;
 }
 
+void addWaiting(const Waiting& entry)
+{
+    std::vector<Waiting>& waiting = operations().waiting;
+    if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end())
+        waiting.push_back(entry);
+}
+
+void runNow(const Waiting& entry)
+{
+    if (entry.action)
+        entry.action();
+    else
+        entry.itemAction(entry.item);
+}
+
+bool runOrDefer(const Waiting& click)
+{
+    const DeviceOperation operation;
+    if (operation.started()) {
+        runNow(click);
+        return true;
+    }
+    if (operations().holder != DeviceHolder::MainLoopPass)
+        return false;
+    Waiting deferred = click;
+    deferred.asOperation = true;
+    addWaiting(deferred);
+    return true;
+}
+
 }  // namespace
 
-DeviceOperation::DeviceOperation() : started_(!operations().running)
+DeviceOperation::DeviceOperation(DeviceHolder holder) : started_(!operations().running)
 {
-    if (started_)
+    if (started_) {
         operations().running = true;
+        operations().holder = holder;
+    }
 }
 
 DeviceOperation::~DeviceOperation()
@@ -30,11 +74,16 @@ DeviceOperation::~DeviceOperation()
         return;
     OperationState& state = operations();
     state.running = false;
+    state.holder = DeviceHolder::Operation;
     // An action may start an operation (or ask for another action) itself.
-    std::vector<void (*)()> waiting;
+    std::vector<Waiting> waiting;
     waiting.swap(state.waiting);
-    for (void (*action)() : waiting)
-        action();
+    for (const Waiting& entry : waiting) {
+        if (entry.asOperation)
+            runOrDefer(entry);
+        else
+            runNow(entry);
+    }
 }
 
 bool deviceOperationRunning()
@@ -44,11 +93,19 @@ bool deviceOperationRunning()
 
 void whenDeviceFree(void (*action)())
 {
-    OperationState& state = operations();
-    if (!state.running) {
+    if (!operations().running) {
         action();
         return;
     }
-    if (std::find(state.waiting.begin(), state.waiting.end(), action) == state.waiting.end())
-        state.waiting.push_back(action);
+    addWaiting(Waiting{.action = action});
+}
+
+bool runDeviceOperation(void (*action)())
+{
+    return runOrDefer(Waiting{.action = action});
+}
+
+bool runDeviceOperation(void (*action)(int), int item)
+{
+    return runOrDefer(Waiting{.itemAction = action, .item = item});
 }

@@ -7,13 +7,21 @@
 // top of the first, or their exchanges interleave on the one link and one
 // takes the other's replies. Each entry point holds a DeviceOperation for as
 // long as it talks to the device and does nothing when it could not start one.
+//
+// The main loop's pass holds the device too, for its own exchange and the
+// windows it refreshes, and pumps events while it does. The user did not
+// start the pass and cannot see it: a click it delivers is not refused but
+// waits for the pass to end (runDeviceOperation).
 #pragma once
 
-#include <utility>
+enum class DeviceHolder {
+    Operation,     // something the user started
+    MainLoopPass,  // the main loop's own pass
+};
 
 class DeviceOperation {
 public:
-    DeviceOperation();
+    explicit DeviceOperation(DeviceHolder holder = DeviceHolder::Operation);
     ~DeviceOperation();
     DeviceOperation(const DeviceOperation&) = delete;
     DeviceOperation& operator=(const DeviceOperation&) = delete;
@@ -34,14 +42,11 @@ bool deviceOperationRunning();
 // instead of cutting into an exchange.
 void whenDeviceFree(void (*action)());
 
-// Runs `action` as a device operation; while another one runs it is dropped
-// (false), the way a click on a busy window is.
-template <typename Action>
-bool runDeviceOperation(Action&& action)
-{
-    const DeviceOperation operation;
-    if (!operation.started())
-        return false;
-    std::forward<Action>(action)();
-    return true;
-}
+// Runs `action` as a device operation, for a click: now when the device is
+// free; when the main loop's pass holds it, as an operation of its own once
+// the pass has ended (the same click twice meanwhile runs once); while an
+// operation the user started runs, not at all (false), the way a click on a
+// busy window is.
+bool runDeviceOperation(void (*action)());
+// The same for a click on one item of a list (a row): `action` gets the item.
+bool runDeviceOperation(void (*action)(int), int item);

@@ -20,8 +20,6 @@ std::optional<AlarmCauses> AlarmMemoryPoller::pass(const Response& frame)
 
 bool sendAlarmMemoryErase()
 {
-    const DeviceOperation operation;
-    if (!operation.started())
-        return false;
-    return linkSend(command::WriteBlockShort, kAlarmEraseRequest.data(), kAlarmEraseRequest.size());
+    return runDeviceOperation(
+        [] { linkSend(command::WriteBlockShort, kAlarmEraseRequest.data(), kAlarmEraseRequest.size()); });
 }

@@ -19,6 +19,8 @@ private:
 };
 
 // Writes three zero bytes over the alarm memory as a device operation; nothing
-// is asked or awaited. False when another operation held the device (nothing
-// was sent) or the write failed.
+// is asked or awaited. While the main loop's pass holds the device, the write
+// goes once the pass has ended. False when another operation held the device
+// (nothing is sent); a write that fails closes the link, as every failed write
+// does.
 bool sendAlarmMemoryErase();

@@ -44,7 +44,8 @@ GtkWidget* newCentringLabel()
 }  // namespace
 
 // The buttons that talk to the device do nothing while another device
-// operation runs (their click comes from that operation's event pump).
+// operation runs (their click comes from that operation's event pump); a click
+// the main loop's pass delivered runs once the pass has ended.
 ButtonArea buildButtonArea()
 {
     ButtonArea built;

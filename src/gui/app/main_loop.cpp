@@ -90,8 +90,9 @@ void mainLoopPass()
 {
     pumpEvents();
     // The pass's own exchanges and refreshes pump events too (the log view, the
-    // module window): a click handled then must not start a second operation.
-    const DeviceOperation operation;
+    // module window): a click handled then must not cut into them, and runs
+    // once the pass has ended.
+    const DeviceOperation operation(DeviceHolder::MainLoopPass);
     if (!operation.started()) {
         // A pass run from inside an operation leaves the device to it.
         platformSleepMilliseconds(kPassPauseMs);

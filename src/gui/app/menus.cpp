@@ -28,10 +28,13 @@ GtkWidget* buildToolsMenu()
 {
     GtkWidget* menu = gtk_menu_new();
     // The items that talk to the device do nothing while another device operation runs.
+    // So do the files: a transfer under way is filling the pages (or writing
+    // them out), and a file saved or loaded in its midst would hold, or leave,
+    // half of one configuration and half of another.
     appendItem(menu, FirmwareUpdate, [] { runDeviceOperation(onFirmwareUpdate); });
     appendItem(menu, BleModuleFirmwareUpdate, [] { runDeviceOperation(onBleFirmwareUpdate); });
-    appendItem(menu, ReadConfigurationFromFile, loadConfigurationFromFile);
-    appendItem(menu, WriteConfigurationToFile, saveConfigurationToFile);
+    appendItem(menu, ReadConfigurationFromFile, [] { runDeviceOperation(loadConfigurationFromFile); });
+    appendItem(menu, WriteConfigurationToFile, [] { runDeviceOperation(saveConfigurationToFile); });
     appendItem(menu, DeviceReset, [] { runDeviceOperation(onDeviceReset); });
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildUpdateToggleItem());
     GtkWidget* tools = newMenuItem(msg(Tools));

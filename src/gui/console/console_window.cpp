@@ -119,15 +119,13 @@ gboolean onConsoleHotKey(GtkWidget*, GdkEventKey* event, gpointer)
     return TRUE;
 }
 
-void sendConsoleCommand(GtkWidget*, gpointer)
+namespace {
+
+void sendEntries()
 {
     ConsoleState& state = console();
-    // Waiting for a reply lets other handlers run; a send then (a second one,
-    // or one during "Read") would mix its frames with the running operation's.
-    // The texts stay in the entries for another try.
-    const DeviceOperation operation;
-    if (!state.widgets.window || !operation.started())
-        return;
+    if (!state.widgets.window)
+        return;  // closed while the send waited for the main loop's pass
     const std::string command = entryText(state.widgets.command_entry);
     const std::string data = entryText(state.widgets.data_entry);
     const bool awaitReply = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.widgets.response));
@@ -137,6 +135,16 @@ void sendConsoleCommand(GtkWidget*, gpointer)
         return;  // closed while the reply was awaited
     markRefused(state.widgets.command_entry, result == ConsoleSendResult::BadCommand);
     markRefused(state.widgets.data_entry, result == ConsoleSendResult::DataTooLong);
+}
+
+}  // namespace
+
+void sendConsoleCommand(GtkWidget*, gpointer)
+{
+    // Waiting for a reply lets other handlers run; a send then (a second one,
+    // or one during "Read") would mix its frames with the running operation's.
+    // The texts stay in the entries for another try.
+    runDeviceOperation(sendEntries);
 }
 
 gboolean onConsoleEntryKey(GtkWidget*, GdkEventKey* event, gpointer)

@@ -56,13 +56,8 @@ void remove(bool all, int row)
         closeModuleWindow();
 }
 
-}  // namespace
-
-void onRegisterClicked()
+void registerOrStop()
 {
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;
     if (!moduleWindowIdle())
         return;
     RegisterStep step = RegisterStep::Full;
@@ -76,29 +71,8 @@ void onRegisterClicked()
         showMessage(msg(MaximumDevicesAlreadyPaired));
 }
 
-void pollRegistrationStep()
+void eraseRow(int row)
 {
-    switch (pollRegistration()) {
-    case RegistrationPoll::Failed:
-        closeModuleWindow();
-        return;
-    case RegistrationPoll::Running:
-        return;
-    case RegistrationPoll::Ended:
-        break;
-    }
-    if (!moduleWindowOpen())
-        return;
-    showRegistering(false);
-    if (!refreshDeviceList())
-        closeModuleWindow();
-}
-
-void onEraseRowClicked(int row)
-{
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;
     if (!moduleWindowIdle() || row < 0 || row >= kDeviceRows)
         return;
     if (!askInModuleWindow(msg(AreYouSureToRemoveDevice)))
@@ -106,11 +80,8 @@ void onEraseRowClicked(int row)
     remove(false, row);
 }
 
-void onEraseAllClicked()
+void eraseAll()
 {
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;
     if (!moduleWindowIdle() || knownDevices().count == 0)
         return;
     if (!askInModuleWindow(msg(AreYouSureToRemoveAllDevices)))
@@ -118,11 +89,8 @@ void onEraseAllClicked()
     remove(true, 0);
 }
 
-void onChangeNameClicked()
+void changeName()
 {
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;
     if (!moduleWindowIdle())
         return;
     const ModuleNameEdit edit = moduleNameEdit();
@@ -142,11 +110,8 @@ void onChangeNameClicked()
         showMessage(msg(NameTooLong));
 }
 
-void onDefaultNameClicked()
+void restoreName()
 {
-    const DeviceOperation operation;
-    if (!operation.started())
-        return;
     if (!moduleWindowIdle())
         return;
     ModuleWork work;
@@ -156,4 +121,52 @@ void onDefaultNameClicked()
         return;
     }
     showModuleName(*name);
+}
+
+}  // namespace
+
+void pollRegistrationStep()
+{
+    switch (pollRegistration()) {
+    case RegistrationPoll::Failed:
+        closeModuleWindow();
+        return;
+    case RegistrationPoll::Running:
+        return;
+    case RegistrationPoll::Ended:
+        break;
+    }
+    if (!moduleWindowOpen())
+        return;
+    showRegistering(false);
+    if (!refreshDeviceList())
+        closeModuleWindow();
+}
+
+// A click during another of the module's operations is refused; one the main
+// loop's pass delivered (its refresh of this window among them) runs once the
+// pass has ended.
+void onRegisterClicked()
+{
+    runDeviceOperation(registerOrStop);
+}
+
+void onEraseRowClicked(int row)
+{
+    runDeviceOperation(eraseRow, row);
+}
+
+void onEraseAllClicked()
+{
+    runDeviceOperation(eraseAll);
+}
+
+void onChangeNameClicked()
+{
+    runDeviceOperation(changeName);
+}
+
+void onDefaultNameClicked()
+{
+    runDeviceOperation(restoreName);
 }
