@@ -1,7 +1,9 @@
 // Wall time of "Read" and "Write" against the simulated device, next to the
-// floor the protocol's own waits set: every exchange that polls waits 10 ms
-// for the device, and the simulated device answers at once, so whatever shows
-// above the floor is our own overhead (frames, widgets, read timeouts).
+// floor the device's own waits set: every exchange that polls waits 10 ms for
+// the device, and a read after a poll the device has nothing to answer waits
+// out its 25 ms, as on the device (the write's drain ends with such a read).
+// The simulated device answers at once otherwise, so whatever shows above the
+// floor is our own overhead (frames, widgets, reads no exchange needed).
 // Needs a display (run it under Xvfb).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -41,14 +43,20 @@ void measure(benchmark::State& state, Operation operation)
         return;
     }
     long polls = 0;
+    long emptyReads = 0;
+    uint64_t waitedMs = 0;
     for (auto _ : state) {
-        const int before = simPollCount();
+        simClearTraffic();
         operation();
-        polls += simPollCount() - before;
+        polls += simPollCount();
+        emptyReads += simEmptyReadCount();
+        waitedMs += simEmptyReadWaitMs();
     }
-    const double perRun = static_cast<double>(polls) / static_cast<double>(state.iterations());
-    state.counters["polls"] = perRun;
-    state.counters["floor_ms"] = perRun * kPollSettleMs;
+    const auto perRun = [&state](double total) { return total / static_cast<double>(state.iterations()); };
+    state.counters["polls"] = perRun(static_cast<double>(polls));
+    state.counters["empty_reads"] = perRun(static_cast<double>(emptyReads));
+    state.counters["floor_ms"] =
+        perRun(static_cast<double>(polls) * kPollSettleMs + static_cast<double>(waitedMs));
 }
 
 void BM_Read(benchmark::State& state)

@@ -169,6 +169,11 @@ void simFrameAtEveryPoll(bool on, int device = 0);
 // What the device saw.
 const std::vector<SimCommand>& simCommands(int device = 0);
 int simPollCount(int device = 0);
+// Reads that found nothing to hand over and waited out their timeout (the
+// device had nothing to say), and the milliseconds they waited in all. A read
+// without a timeout (hid_read, or 0 ms) is not counted: it does not wait.
+int simEmptyReadCount(int device = 0);
+uint64_t simEmptyReadWaitMs(int device = 0);
 // Every output report written, 9 bytes each, the poll report included.
 const std::vector<std::vector<uint8_t>>& simOutputReports(int device = 0);
 // The clock (platformMonotonicMilliseconds) when each of those came.

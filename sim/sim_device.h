@@ -56,6 +56,8 @@ struct SimDevice {
     std::vector<uint64_t> outputReportTimes;          // when each of those came
     std::vector<uint64_t> inputReportTimes;           // when each input report was handed over
     int polls = 0;
+    int emptyReads = 0;            // reads that found nothing and waited out their time
+    uint64_t emptyReadWaitMs = 0;  // the time those reads waited
     bool lively = false;
     SimMonitors monitors;
     SimRadio radio;  // the 1-Wire bus and the radio module

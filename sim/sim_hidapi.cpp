@@ -299,8 +299,11 @@ int HID_API_EXPORT hid_read_timeout(hid_device* handle, unsigned char* data, siz
         return -1;
     const int got = sim->read(data, length);
     // Nothing to read: the read waits out its time, as on the device.
-    if (got == 0 && milliseconds > 0)
+    if (got == 0 && milliseconds > 0) {
+        ++sim->emptyReads;
+        sim->emptyReadWaitMs += static_cast<unsigned>(milliseconds);
         platformSleepMilliseconds(static_cast<unsigned>(milliseconds));
+    }
     return got;
 }
 
@@ -494,6 +497,8 @@ void simEndlessFramesAfterWrite(bool on, int index)
 }
 const std::vector<SimCommand>& simCommands(int index) { return device(index).commands; }
 int simPollCount(int index) { return device(index).polls; }
+int simEmptyReadCount(int index) { return device(index).emptyReads; }
+uint64_t simEmptyReadWaitMs(int index) { return device(index).emptyReadWaitMs; }
 const std::vector<std::vector<uint8_t>>& simOutputReports(int index) { return device(index).outputReports; }
 const std::vector<uint64_t>& simOutputReportTimes(int index) { return device(index).outputReportTimes; }
 const std::vector<uint64_t>& simInputReportTimes(int index) { return device(index).inputReportTimes; }
@@ -505,6 +510,8 @@ void simClearTraffic(int index)
     device(index).outputReportTimes.clear();
     device(index).inputReportTimes.clear();
     device(index).polls = 0;
+    device(index).emptyReads = 0;
+    device(index).emptyReadWaitMs = 0;
 }
 
 void simSetLively(bool on, int index) { device(index).lively = on; }

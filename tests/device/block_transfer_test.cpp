@@ -106,6 +106,9 @@ TEST_P(BlockReadTest, EveryBlockArrivesWholeInTheFirmwaresReadForm)
         Bytes out(block.length, 0xEE);
         ASSERT_TRUE(readBlock(block.address, block.length, longAddressing(), out.data()));
         EXPECT_EQ(out, memoryAt(block.address, block.length));
+        // One poll brings the whole reply; no read waits for more once its frame is in.
+        EXPECT_EQ(simPollCount(), 1);
+        EXPECT_EQ(simEmptyReadCount(), 0);
         ASSERT_EQ(simCommands().size(), 1u);
         const SimCommand& sent = simCommands()[0];
         if (longAddressing()) {
@@ -230,7 +233,10 @@ TEST_P(BlockWriteTest, EveryBlockIsWrittenThenReadBackInOneForm)
         EXPECT_EQ(simCommands()[1].code, want.longWrite ? kReadLong : kReadShort);
         EXPECT_EQ(simCommands()[1].data, request);
         // The acknowledgement is drained, the empty poll ends the drain, then the read-back.
+        // Only the drain's end waits out a read: there the device has nothing to say.
         EXPECT_EQ(simPollCount(), 3);
+        EXPECT_EQ(simEmptyReadCount(), 1);
+        EXPECT_EQ(simEmptyReadWaitMs(), static_cast<uint64_t>(kReadTimeoutMs));
     }
 }
 

@@ -77,7 +77,10 @@ TEST_F(LinkTest, ExchangePollsThenReturnsTheFrame)
     EXPECT_EQ(linkResponse().code(), 1);
     EXPECT_EQ(responseData(), (Bytes{6, 1}));
     EXPECT_EQ(linkResponse().count, 5);
-    EXPECT_EQ(linkExchange(), 0);  // nothing more pending
+    EXPECT_EQ(simEmptyReadCount(), 0) << "the frame's last report ends the receive";
+    EXPECT_EQ(linkExchange(), 0);  // nothing more pending: the read waits out its time
+    EXPECT_EQ(simEmptyReadCount(), 1);
+    EXPECT_EQ(simEmptyReadWaitMs(), static_cast<uint64_t>(kReadTimeoutMs));
 }
 
 TEST_F(LinkTest, BackToBackFramesNeedOnlyOnePoll)

@@ -226,6 +226,9 @@ TEST_P(ConfigTransferByFirmware, WriteStoresWhatThePagesShowByteForByte)
         EXPECT_EQ(sent[i].code, expected[i].code) << i;
         EXPECT_EQ(sent[i].data, expected[i].data) << i;
     }
+    // Reads wait out their time only where the device has nothing to say: at
+    // each block's end of the drain, and at the receive attempt before the end.
+    EXPECT_EQ(simEmptyReadCount(), int(std::size(blocks)) + 1);
 
     // The references are what was written, so nothing is marked.
     EXPECT_FALSE(writeLabelRed());

@@ -1,11 +1,11 @@
 // The program update check against a local HTTP server of the test's own: the
-// question, the download handed to a stand-in opener, every failure's message,
-// and the Tools menu's start-up switch.
+// question, the download kept and its folder shown by a stand-in opener (the
+// installer itself is never opened here), every failure's message, and the
+// Tools menu's start-up switch.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,7 +109,8 @@ private:
 };
 
 // A home with a Downloads folder, the settings in a scratch profile, and a
-// stand-in `xdg-open` first in PATH that notes the file it was given.
+// stand-in `xdg-open` first in PATH that notes every path it is given, one a
+// line, in "opened" beside it.
 class UpdateTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -117,8 +118,7 @@ protected:
         MainWindowTest::SetUp();
         std::filesystem::create_directories(home.file("Downloads"));
         std::filesystem::create_directories(home.file("bin"));
-        home.write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
-                                   "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n");
+        home.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
         std::filesystem::permissions(home.file("bin/xdg-open"), std::filesystem::perms::owner_all);
         path.emplace("PATH", home.file("bin") + ":" + (std::getenv("PATH") ?: "/usr/bin:/bin"));
         setCheckUpdatesAtStartup(true);
@@ -258,27 +258,7 @@ TEST_F(UpdateTest, SwitchedOffChecksNothing)
 
 // The death test's child runs this test again from its start, in a process of
 // its own: it takes the parent's folder from the environment, so that the
-// parent sees the installer and the opener's note the child left there.
-// Waits until `path` exists, woken by its folder's changes rather than by a
-// timer; false when nothing comes for 20 s.
-bool waitForFile(const std::string& path)
-{
-    constexpr int kQuietLimitMs = 20000;
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    if (watch < 0) return false;
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    bool found = ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) >= 0;
-    if (found) {
-        pollfd changed{watch, POLLIN, 0};
-        while (!(found = std::filesystem::exists(path)) && ::poll(&changed, 1, kQuietLimitMs) > 0) {
-            char events[4096];
-            if (::read(watch, events, sizeof events) < 0 && errno != EINTR) break;
-        }
-    }
-    ::close(watch);
-    return found;
-}
-
+// parent sees the installer, the opener's notes and the text the child got.
 std::string folderSharedWithChild()
 {
     constexpr char kVariable[] = "KVTEST_UPDATE_SHARED";
@@ -289,9 +269,20 @@ std::string folderSharedWithChild()
     return pattern;
 }
 
-TEST_F(UpdateTest, DownloadedInstallerIsHandedToTheOpenerAndTheProgramEnds)
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The installer is a Windows program that the desktop here could start through
+// Wine, unchecked: it is kept, its folder shown, and the program goes on. The
+// check runs in a child process, so that a program that ended instead fails
+// the test rather than ending it.
+TEST_F(UpdateTest, DownloadedInstallerIsNeverStartedItsFolderIsShownAndTheProgramGoesOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kWentOn = 5;
     const std::string shared = folderSharedWithChild();
     ASSERT_FALSE(shared.empty());
     std::filesystem::create_directories(shared + "/Downloads");
@@ -308,25 +299,24 @@ TEST_F(UpdateTest, DownloadedInstallerIsHandedToTheOpenerAndTheProgramEnds)
             child.serve(kVersionPath, versionReply("3.5.0"));
             child.serve(kSetup350Path, {okReply(body), ""});
             QuestionAnswer yes(true);
-            checkForUpdateAt({"127.0.0.1", child.port()});
-            std::exit(3);  // not reached: the program ends once the installer is handed over
+            const std::optional<std::string> shown = checkForUpdateAt({"127.0.0.1", child.port()});
+            std::ofstream(shared + "/shown") << (shown ? *shown : "<none>");
+            // The opener runs on its own: its note is complete once it has ended.
+            while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+            std::exit(progressWindow() == nullptr && sharedUi().main_window ? kWentOn : 3);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(kWentOn), "");
 
-    const std::string installer = shared + "/Downloads/KV_Aktualizacja.exe";
-    std::ifstream in(installer, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == body) << "every byte, in order";
+    const std::string folder = shared + "/Downloads";
+    const std::string installer = folder + "/KV_Aktualizacja.exe";
+    EXPECT_EQ(fileText(shared + "/shown"), "The installer was downloaded but not started.\nIt was saved in " + folder + ".");
+    EXPECT_TRUE(fileText(installer) == body) << "every byte, in order";
     struct stat info{};
     ASSERT_EQ(::stat(installer.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // The opener runs on after the program has ended: wait for its note.
-    const std::string opened = shared + "/bin/opened";
-    ASSERT_TRUE(waitForFile(opened));
-    std::ifstream note(opened);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), {}), installer);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared + "/Downloads"),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(fileText(shared + "/bin/opened"), folder + "\n") << "the folder, once, and never the installer";
 
     std::error_code ignored;
     std::filesystem::remove_all(shared, ignored);

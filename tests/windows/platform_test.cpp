@@ -1,6 +1,7 @@
 // The platform layer's Windows side, run under Wine: UTF-8 names through the
 // wide-character calls, replacing files through a temporary name, listings
-// with their times, the folders the program keeps its files in, and Winsock.
+// with their times, the folders the program keeps its files in, Winsock, and
+// the signature check a downloaded installer must pass before it is started.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
@@ -15,6 +16,7 @@
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/folder_list.h"
+#include "platform/installer_trust.h"
 #include "platform/output_file.h"
 #include "platform/state_folder.h"
 #include "platform/tcp.h"
@@ -178,6 +180,38 @@ TEST_F(WindowsPlatform, FoldersAreCreatedWithTheirParents)
     EXPECT_FALSE(platformIsFolder(file("a file")));
     EXPECT_FALSE(platformCreateFolders(platformJoinPath(file("a file"), "below")));
     EXPECT_FALSE(platformIsFolder(""));
+}
+
+// The installer comes over plain HTTP: whatever arrives without a signature
+// that verifies is not started, a real program least of all. This test
+// program is one, built here and never signed.
+TEST_F(WindowsPlatform, AnUnsignedInstallerIsNeverTrusted)
+{
+    wchar_t self[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    const std::filesystem::path downloaded = folder_ / "KV_Aktualizacja.exe";
+    std::filesystem::copy_file(self, downloaded);
+    ASSERT_TRUE(platformWriteFile(file("text.exe"), std::string_view("MZ but no program after it")));
+    ASSERT_TRUE(platformWriteFile(file("empty.exe"), std::string_view("")));
+
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"an unsigned program", utf8(downloaded)},
+        {"an unsigned program where it was built", utf8(self)},
+        {"bytes that are no program", file("text.exe")},
+        {"an empty file", file("empty.exe")},
+        {"a file that is not there", file("missing.exe")},
+        {"no name", ""},
+        {"a name that is not UTF-8", "\xff\xfe.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platformInstallerTrust(c.path), InstallerTrust::NotSigned);
+    }
 }
 
 TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)

@@ -242,6 +242,8 @@ constexpr const char* kTexts[] = {
     /* 231 */ nullptr,
     /* 232 ConfigurationReadOnlyInPart */ "Die Konfiguration wurde nur teilweise gelesen.\nNicht gelesene Felder werden mit den angezeigten Werten überschrieben.\nTrotzdem schreiben?",
     /* 233 DevicePermissionDenied */ "Ein Gerät wurde gefunden, kann aber nicht geöffnet werden: keine Berechtigung.\nInstallieren Sie die udev-Regel 70-kvprog.rules und stecken Sie das Gerät neu ein.",
+    /* 234 InstallerNotSignedShownInFolder */ "Das heruntergeladene Installationsprogramm ist nicht signiert und wurde daher nicht gestartet.\nEs wird in seinem Ordner %s angezeigt.",
+    /* 235 InstallerSavedNotStarted */ "Das Installationsprogramm wurde heruntergeladen, aber nicht gestartet.\nEs wurde in %s gespeichert.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -241,6 +241,8 @@ constexpr const char* kTexts[] = {
     /* 231 */ nullptr,
     /* 232 ConfigurationReadOnlyInPart */ "The configuration was read only in part.\nFields that were not read will be overwritten with the values shown.\nWrite anyway?",
     /* 233 DevicePermissionDenied */ "A device was found but cannot be opened: permission denied.\nInstall the udev rule 70-kvprog.rules and replug the device.",
+    /* 234 InstallerNotSignedShownInFolder */ "The downloaded installer is not signed, so it was not started.\nIt is shown in its folder %s.",
+    /* 235 InstallerSavedNotStarted */ "The installer was downloaded but not started.\nIt was saved in %s.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

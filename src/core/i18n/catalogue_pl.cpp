@@ -241,6 +241,8 @@ constexpr const char* kTexts[] = {
     /* 231 */ nullptr,
     /* 232 ConfigurationReadOnlyInPart */ "Konfiguracja została odczytana tylko częściowo.\nPola, których nie odczytano, zostaną nadpisane pokazanymi wartościami.\nZapisać mimo to?",
     /* 233 DevicePermissionDenied */ "Znaleziono urządzenie, ale nie można go otworzyć: brak uprawnień.\nZainstaluj regułę udev 70-kvprog.rules i podłącz urządzenie ponownie.",
+    /* 234 InstallerNotSignedShownInFolder */ "Pobrany instalator nie jest podpisany, więc nie został uruchomiony.\nJest pokazany w swoim folderze %s.",
+    /* 235 InstallerSavedNotStarted */ "Instalator został pobrany, ale nie został uruchomiony.\nZapisano go w %s.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -242,6 +242,8 @@ constexpr const char* kTexts[] = {
     /* 231 */ nullptr,
     /* 232 ConfigurationReadOnlyInPart */ "Конфигурация прочитана лишь частично.\nНепрочитанные поля будут перезаписаны показанными значениями.\nВсё равно записать?",
     /* 233 DevicePermissionDenied */ "Устройство найдено, но не может быть открыто: нет прав доступа.\nУстановите правило udev 70-kvprog.rules и переподключите устройство.",
+    /* 234 InstallerNotSignedShownInFolder */ "Загруженный установщик не подписан, поэтому он не был запущен.\nОн показан в своей папке %s.",
+    /* 235 InstallerSavedNotStarted */ "Установщик загружен, но не запущен.\nОн сохранён в %s.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

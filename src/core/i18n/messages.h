@@ -237,11 +237,13 @@ enum MessageId : int {
     // 231 is never used.
     ConfigurationReadOnlyInPart = 232,
     DevicePermissionDenied = 233,
+    InstallerNotSignedShownInFolder = 234,
+    InstallerSavedNotStarted = 235,
 };
 
 // Slots per language table: every id holds a text except kUnusedMessageSlot.
 constexpr int kUnusedMessageSlot = 231;
-constexpr int kMessageSlots = 234;
+constexpr int kMessageSlots = 236;
 
 // The current language's text for an id; "" for an id outside 0..kMessageSlots-1
 // and for a text the language lacks (there is no fall-back to English).

@@ -7,6 +7,7 @@
 #include "core/i18n/messages.h"
 #include "platform/clock.h"
 #include "platform/download_folder.h"
+#include "platform/installer_trust.h"
 #include "platform/opener.h"
 #include "core/settings/settings.h"
 #include "gui/ui/builders.h"
@@ -73,6 +74,15 @@ std::string failureText(MessageId message, const UpdateServer& server)
     return msg(message);
 }
 
+// An installer that is not started stays where it was saved: its folder is
+// shown, the message says why and where, and the program carries on. Whether
+// the folder could be shown or not, the message names it.
+std::string showInstallerFolder(const std::string& folder, MessageId message)
+{
+    platformOpenWithDesktop(folder);
+    return formatText(msg(message), folder.c_str());
+}
+
 }  // namespace
 
 std::optional<std::string> checkForUpdate()
@@ -103,6 +113,14 @@ std::optional<std::string> checkForUpdateAt(const UpdateServer& server)
     const InstallerDownload download = downloadInstaller(server, check.address, offered, *folder, window.listener());
     if (!download.result.ok) return failureText(download.result.message, server);
 
+    switch (platformInstallerTrust(download.path)) {
+    case InstallerTrust::Signed:
+        break;
+    case InstallerTrust::NotSigned:
+        return showInstallerFolder(*folder, InstallerNotSignedShownInFolder);
+    case InstallerTrust::NotRunHere:
+        return showInstallerFolder(*folder, InstallerSavedNotStarted);
+    }
     platformSleepMilliseconds(kBeforeOpeningMs);
     if (!platformOpenWithDesktop(download.path)) return failureText(UpdateCheckError, server);
     std::exit(0);

@@ -1,6 +1,7 @@
 // The program update check as the user sees it: its progress window, the
-// question before downloading, the installer handed to the desktop, and the
-// Tools menu's switch for the check at start-up.
+// question before downloading, the installer started only when it can be
+// trusted (else its folder shown), and the Tools menu's switch for the check
+// at start-up.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -12,9 +13,12 @@
 
 // Runs the check against the configured server when the start-up check is
 // switched on. None when there is no newer version, the user declined the
-// download, or the switch is off; otherwise the text of what went wrong, for
-// the caller to show. When an installer was downloaded and handed to the
-// desktop, the program ends with exit status 0 and this does not return.
+// download, or the switch is off; otherwise a text for the caller to show:
+// what went wrong, or, for an installer that was downloaded but not started
+// (not signed, or on Linux, where the Windows installer never runs), that its
+// folder is shown and where it is; the program then carries on. Only a signed
+// installer is handed to the desktop; the program then ends with exit status 0
+// and this does not return.
 std::optional<std::string> checkForUpdate();
 // The same against the given server.
 std::optional<std::string> checkForUpdateAt(const UpdateServer& server);
