@@ -22,7 +22,9 @@ RUN_LIMIT_SECONDS = 120
 NON_ASCII_FOLDER = "Zażółć gęślą ключ 設定"
 NON_ASCII_FILE = "konfiguracja-ключ.cfg"
 # Only the system's own DLLs may be imported: nothing has to lie beside the .exe.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "ws2_32.dll", "user32.dll", "advapi32.dll"}
+# (cfgmgr32.dll, the configuration manager, tells a unit's USB port.)
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "ws2_32.dll", "user32.dll", "advapi32.dll",
+               "cfgmgr32.dll"}
 
 
 class Failure(Exception):

@@ -20,6 +20,7 @@
 #include "platform/output_file.h"
 #include "platform/state_folder.h"
 #include "platform/tcp.h"
+#include "platform/usb_port.h"
 #include "support/case_names.h"
 
 namespace {
@@ -212,6 +213,16 @@ TEST_F(WindowsPlatform, AnUnsignedInstallerIsNeverTrusted)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(platformInstallerTrust(c.path), InstallerTrust::NotSigned);
     }
+}
+
+// The configuration manager knows no device behind these paths: no port, and
+// nothing read past what a path holds.
+TEST(WindowsUsbPort, PathsOfNoDeviceHaveNoPort)
+{
+    for (const char* path : {"", "sim:0", "/dev/hidraw0", "\\\\?\\", "\\\\?\\hid#vid_12aa&pid_f1f7",
+                             "\\\\?\\hid#vid_12aa&pid_f1f7#7&2b3c4d5e&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+                             "\\\\?\\\xff\xfe#{x}"})
+        EXPECT_EQ(platformUsbPort(path), std::nullopt) << path;
 }
 
 TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)
