@@ -29,6 +29,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/shared.h"
 #include "support/window_widgets.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "device/link/link.h"
 #include "device/link/unit_hold.h"
 #include "platform/clock.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/ui_helpers.h"
 #include "gui/ui/dialogs.h"
 #include "support/window_widgets.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

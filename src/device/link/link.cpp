@@ -3,20 +3,14 @@
 #include <utility>
 
 #include "core/console/log.h"
+#include "device/session/session_parts.h"
 #include "platform/clock.h"
 
 namespace {
 
-struct LinkState {
-    HidHandle handle;
-    FrameReceiver receiver;  // rx_text and rx_pending
-    Response response;
-};
-
-LinkState& link()
+LinkPart& link()
 {
-    static LinkState state;
-    return state;
+    return currentSession().parts().link;
 }
 
 bool writeReport(const OutputReport& report, size_t needed)
@@ -80,7 +74,7 @@ int linkPoll()
 
 int linkReceive()
 {
-    LinkState& state = link();
+    LinkPart& state = link();
     for (int reports = 0; reports < kMaxReportsPerReceive;) {
         if (!state.handle)
             return 0;

@@ -2,22 +2,16 @@
 
 #include "core/link/commands.h"
 #include "device/link/link.h"
+#include "device/session/session_parts.h"
 
 namespace {
 
 constexpr uint8_t kSuspendRadio = 0x00;
 constexpr uint8_t kResumeRadio = 0x01;
 
-struct RadioState {
-    OnewireId onewire_id{};
-    bool busy = false;
-    bool suspended = false;
-};
-
-RadioState& radio()
+RadioPart& radio()
 {
-    static RadioState state;
-    return state;
+    return currentSession().parts().radio;
 }
 
 void sendServiceMode(uint8_t mode)

@@ -18,6 +18,7 @@
 #include "gui/radio/detection_ui.h"
 #include "gui/ui/dialogs.h"
 #include "gui/ui/shared.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/link/identity.h"
 #include "gui/ui/builders.h"
 #include "gui/vehicles/vehicle_section.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "gui/config/page_widgets.h"
 #include "core/link/identity.h"
 #include "gui/vehicles/vehicle_section.h"
+#include "device/session/unit_state.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+// What each device subsystem keeps of one unit, gathered in its session. Only
+// the device layer's own files include this: it names hidapi's types.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/link/frame.h"
+#include "core/link/identity.h"
+#include "core/link/link_state.h"
+#include "core/radio/radio_module.h"
+#include "device/link/device_operation.h"
+#include "device/link/discovery.h"
+#include "device/link/hid_handle.h"
+#include "device/session/unit_session.h"
+#include "platform/file_lock.h"
+
+// The link: the open handle, the text being received, the last frame decoded.
+struct LinkPart {
+    HidHandle handle;
+    FrameReceiver receiver;
+    Response response;
+};
+
+// The unit held against the other programs of ours, and its lock.
+struct HoldPart {
+    std::optional<ListedUnit> unit;
+    FileLock lock;
+};
+
+// What waits for the device: a request (whenDeviceFree), run as it is, or a
+// click the main loop's pass delivered, run as an operation of its own.
+struct WaitingAction {
+    void (*action)() = nullptr;
+    void (*itemAction)(int) = nullptr;
+    int item = 0;
+    bool asOperation = false;
+
+    bool operator==(const WaitingAction&) const = default;
+};
+
+// One device operation at a time.
+struct OperationPart {
+    bool running = false;
+    DeviceHolder holder = DeviceHolder::Operation;
+    std::vector<WaitingAction> waiting;  // each once, in the order asked for
+};
+
+// The radio as the program left it.
+struct RadioPart {
+    OnewireId onewire_id{};
+    bool busy = false;
+    bool suspended = false;
+};
+
+struct UnitSession::Parts {
+    LinkPart link;
+    DeviceIdentity identity;
+    LinkState state = Searching;
+    HoldPart hold;
+    OperationPart operations;
+    RadioPart radio;
+};
