@@ -2,6 +2,7 @@
 // the device layer's own files include this: it names hidapi's types.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "device/link/device_operation.h"
 #include "device/link/discovery.h"
 #include "device/link/hid_handle.h"
+#include "device/session/pollers.h"
 #include "device/session/unit_session.h"
 #include "platform/file_lock.h"
 
@@ -60,4 +62,5 @@ struct UnitSession::Parts {
     HoldPart hold;
     OperationPart operations;
     RadioPart radio;
+    std::array<FramePoller*, static_cast<size_t>(PollerSlot::Count)> pollers{};
 };

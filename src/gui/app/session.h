@@ -7,6 +7,8 @@
 
 #include <gtk/gtk.h>
 
+#include "device/session/pollers.h"
+
 // The windows that live only while a device is connected, in the order the
 // main loop refreshes them on a connected pass.
 enum class SessionWindow : int {
@@ -23,9 +25,12 @@ enum class SessionWindow : int {
 // window's close routine, called by the teardown and, unless `close_by_frame`
 // is given, by the frame's close button; `forget` drops what the window's
 // state points into once its toplevel is destroyed, however that happens.
-// Any of them may be none.
+// `poller`, when given, is registered with the unit while the window is open
+// and gets each connected pass's frame before the refresh. Any of them may be
+// none.
 struct SessionWindowRoutines {
     SessionWindow which;
+    FramePoller* (*poller)() = nullptr;
     void (*refresh)() = nullptr;
     void (*close)() = nullptr;
     void (*close_by_frame)() = nullptr;
