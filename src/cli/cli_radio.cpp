@@ -278,6 +278,7 @@ CliResult runBleFlash(const BleImage& image)
     // it stops only before the module is told to enter its bootloader.
     const RadioCommandGuard guard(StoppingBleUpdateNotice);
     const OperationResult result = runBleUpdate(image, cliProgressLine(), haltAtStop);
+    cliEndProgressLine();
     if (guard.halted())  // before the module was touched; the update resumed what it suspended
         return linkIsOpen() ? cliFailure(msg(CommandStopped)) : cliFailure(kCliDeviceGone);
     if (!result.ok)
