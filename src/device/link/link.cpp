@@ -11,12 +11,18 @@ struct LinkState {
     HidHandle handle;
     FrameReceiver receiver;  // rx_text and rx_pending
     Response response;
+    LinkStopCheck stopCheck = nullptr;
 };
 
 LinkState& link()
 {
     static LinkState state;
     return state;
+}
+
+bool stopped()
+{
+    return link().stopCheck && link().stopCheck();
 }
 
 bool writeReport(const OutputReport& report, size_t needed)
@@ -49,7 +55,7 @@ void linkClose()
 
 bool linkSend(uint8_t code, const uint8_t* data, size_t length)
 {
-    if (!linkIsOpen())
+    if (!linkIsOpen() || stopped())
         return false;
     char text[kFrameTextCapacity];
     const size_t textLength = encodeFrameText(code, data, length, text);
@@ -110,6 +116,8 @@ int linkReceive()
 
 int linkExchange()
 {
+    if (stopped())
+        return 0;
     if (link().receiver.pending())
         return linkReceive();
     if (linkPoll() != 0)
@@ -130,4 +138,9 @@ void linkForgetResponseCode()
 bool linkRxPending()
 {
     return link().receiver.pending();
+}
+
+void linkSetStopCheck(LinkStopCheck check)
+{
+    link().stopCheck = check;
 }
