@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ void simUnplug(int device = 0);
 void simPlug(int device = 0);
 // Unplugs the device after this many more successful hid_write calls.
 void simUnplugAfterWrites(int writes, int device = 0);
+// Called with each command frame the device takes, after the device has
+// handled it: a test acts at a chosen exchange (raises a signal, say). Empty: none.
+void simWhenCommand(std::function<void(const SimCommand&)> hook, int device = 0);
 bool simIsOpen(int device = 0);
 // The device stays listed (hid_enumerate) but hid_open refuses it, as the
 // system does for a user without access to its node.
@@ -207,6 +211,9 @@ void simSetDiagnostics(const SimDiagnostics& values, int device = 0);
 // A code-15 frame with the current values every this many polls; 0 = none
 // (a new device sends none unless it is lively).
 void simSendDiagnosticsEvery(int polls, int device = 0);
+// Off: no code-15 frame at all, not even from a lively device (a unit that
+// volunteers no diagnostics; KVSIM_DIAGNOSTICS=0 for kvprog-sim).
+void simSendDiagnostics(bool on, int device = 0);
 
 // Alarm memory: the causes of the last three alarms at parameter address 640;
 // a new device (and simStoreConfiguration) holds these.

@@ -59,6 +59,10 @@ bool SimDevice::write(const uint8_t* report, size_t length)
         if (auto frame = simParseFrame(rxText)) {
             commands.push_back(SimCommand{frame->code, frame->data, platformMonotonicMilliseconds()});
             onCommand(frame->code, frame->data);
+            if (commandHook) {
+                const auto hook = commandHook;  // the hook may replace itself
+                hook(commands.back());
+            }
         }
         rxText.clear();
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct SimDevice {
     bool lively = false;
     SimMonitors monitors;
     SimRadio radio;  // the 1-Wire bus and the radio module
+    std::function<void(const SimCommand&)> commandHook;  // a test's, after each command frame
 
     // Takes one 9-byte output report. False when the device is gone.
     bool write(const uint8_t* report, size_t length);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -149,6 +150,7 @@ void addDefaultDevices()
         if (envInt("KVSIM_BOOTLOADER", 0) != 0)
             simStartInBootloader(index);
         device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
+        simSendDiagnostics(envInt("KVSIM_DIAGNOSTICS", 1) != 0, index);
     }
     // Neighbours (units 0 and 1, 2 and 3, ...) trade numbers whenever one
     // restarts, as two units flashed side by side may on Linux.
@@ -427,6 +429,10 @@ void simPlug(int index)
 }
 
 void simUnplugAfterWrites(int writes, int index) { device(index).unplugAfterWrites = writes; }
+void simWhenCommand(std::function<void(const SimCommand&)> hook, int index)
+{
+    device(index).commandHook = std::move(hook);
+}
 bool simIsOpen(int index) { return device(index).open; }
 void simDenyOpen(bool on, int index) { device(index).openDenied = on; }
 

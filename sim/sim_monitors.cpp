@@ -110,7 +110,7 @@ void simMonitorsOnPoll(SimDevice& device)
     if (liveDue)
         liveStep(m);
     const bool periodicDue = m.diagnosticsEvery > 0 && device.polls % m.diagnosticsEvery == 0;
-    if (liveDue || periodicDue)
+    if ((liveDue || periodicDue) && m.sendsDiagnostics)
         device.queueFrame(kDiagnosticsCode, simDiagnosticsData(m.diagnostics));
 }
 
@@ -168,4 +168,9 @@ void simSetDiagnostics(const SimDiagnostics& values, int device)
 void simSendDiagnosticsEvery(int polls, int device)
 {
     simDeviceAt(device).monitors.diagnosticsEvery = polls > 0 ? polls : 0;
+}
+
+void simSendDiagnostics(bool on, int device)
+{
+    simDeviceAt(device).monitors.sendsDiagnostics = on;
 }

@@ -16,6 +16,7 @@ struct SimMonitors {
     bool answersSignalRequests = true;
     SimDiagnostics diagnostics;
     int diagnosticsEvery = 0;  // polls between code-15 frames; 0 = none
+    bool sendsDiagnostics = true;  // off: no code-15 frame at all, lively or not
     int liveStep = 0;          // how far the lively device's little story has got
 };
 

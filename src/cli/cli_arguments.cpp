@@ -71,6 +71,15 @@ const CommandName* commandNamed(std::span<const CommandName> table, std::string_
     return nullptr;
 }
 
+bool hasControlCharacter(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 // send's texts are judged before a device is looked for, by the console's own rules.
 std::optional<std::string> sendProblem(const CliOptions& options)
 {
@@ -105,6 +114,10 @@ std::optional<std::string> takeArguments(CliOptions& options, std::span<const st
             return "ble name takes a name or --default";
         if (!arguments.empty() && arguments[0].empty())
             return "ble name takes a name that is not empty";
+        // The name travels inside one tunnel line: a line feed would end that
+        // line early, and the module would never accept what is left.
+        if (!arguments.empty() && hasControlCharacter(arguments[0]))
+            return "ble name takes a name without line feeds, tabs or other control characters";
         if (!arguments.empty())
             options.argument = std::string(arguments[0]);
         return std::nullopt;

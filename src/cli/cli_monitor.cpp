@@ -20,12 +20,18 @@ constexpr unsigned kPassPauseMs = 5;
 // A line waits for every watched monitor to answer, but no longer than this:
 // the device sends its diagnostics about once a second.
 constexpr uint64_t kLineLimitMs = 3000;
+// How long a line waits for diagnostics nobody named from a unit that has sent
+// none yet: longer than the device's second between them, shorter than a line.
+constexpr uint64_t kUnheardDiagnosticsMs = 1500;
 
 enum class LineEnd { Ready, Interrupted, DeviceGone };
 
 class Monitors {
 public:
-    explicit Monitors(const MonitorSelection& watch) { values_.watch = watch; }
+    Monitors(const MonitorSelection& watch, const MonitorSelection& required) : required_(required)
+    {
+        values_.watch = watch;
+    }
 
     const MonitorValues& values() const { return values_; }
 
@@ -44,15 +50,20 @@ public:
             pass(fresh);
             if (!linkIsOpen())
                 return LineEnd::DeviceGone;
-            const bool complete = (!watch.signals || fresh.signals) && (!watch.diagnostics || fresh.diagnostics) &&
+            const uint64_t waited = platformMonotonicMilliseconds() - start;
+            // Diagnostics nobody named hold a line for the whole of its time
+            // only once the unit has shown that it sends them.
+            const bool awaitDiagnostics =
+                watch.diagnostics && (required_.diagnostics || values_.diagnostics || waited < kUnheardDiagnosticsMs);
+            const bool complete = (!watch.signals || fresh.signals) && (!awaitDiagnostics || fresh.diagnostics) &&
                                   (!watch.alarms || fresh.alarms);
-            if (complete || platformMonotonicMilliseconds() - start >= kLineLimitMs)
+            if (complete || waited >= kLineLimitMs)
                 return LineEnd::Ready;
             platformSleepMilliseconds(kPassPauseMs);
         }
     }
 
-    // The watched monitors that never answered, for the message of a run that ends so.
+    // The required monitors that never answered, for the message of a run that ends so.
     std::string silent() const
     {
         std::string names;
@@ -60,9 +71,9 @@ public:
             if (missing)
                 names += (names.empty() ? "" : ", ") + std::string(name);
         };
-        add(values_.watch.signals && !values_.signals, "signal status");
-        add(values_.watch.diagnostics && !values_.diagnostics, "diagnostics");
-        add(values_.watch.alarms && !values_.alarms, "alarm memory");
+        add(required_.signals && !values_.signals, "signal status");
+        add(required_.diagnostics && !values_.diagnostics, "diagnostics");
+        add(required_.alarms && !values_.alarms, "alarm memory");
         return names;
     }
 
@@ -94,16 +105,28 @@ private:
     }
 
     MonitorValues values_;
+    MonitorSelection required_;
     SignalPoller signals_;
     AlarmMemoryPoller alarms_;
 };
 
+bool noneChosen(const MonitorSelection& chosen)
+{
+    return !chosen.signals && !chosen.diagnostics && !chosen.alarms;
+}
+
 MonitorSelection watched(const CliOptions& options)
 {
-    const MonitorSelection& chosen = options.watch;
-    if (!chosen.signals && !chosen.diagnostics && !chosen.alarms)
-        return MonitorSelection{true, true, true};
-    return chosen;
+    return noneChosen(options.watch) ? MonitorSelection{true, true, true} : options.watch;
+}
+
+// What a run must hear for a success: the monitors named, or with none named
+// the two that ask the device. Nothing asks for the diagnostics, the device
+// volunteers them, and a unit may send none while the run lasts: unless they
+// were named, a run without them shows none and still succeeds.
+MonitorSelection required(const CliOptions& options)
+{
+    return noneChosen(options.watch) ? MonitorSelection{true, false, true} : options.watch;
 }
 
 }  // namespace
@@ -111,7 +134,7 @@ MonitorSelection watched(const CliOptions& options)
 CliResult runMonitor(const CliOptions& options)
 {
     const InterruptCatch interrupts;
-    Monitors monitors(watched(options));
+    Monitors monitors(watched(options), required(options));
     for (int line = 0; !options.count || line < *options.count; ++line) {
         switch (monitors.nextLine()) {
         case LineEnd::Interrupted:

@@ -6,3 +6,6 @@
 // A listener that rewrites one line with the step's text, or none when
 // standard error is not a terminal.
 ProgressListener cliProgressLine();
+// Ends a progress line left open by an operation that reported no Done (one
+// that failed, or that has no such step), so that what follows starts a line.
+void cliEndProgressLine();

@@ -1,11 +1,14 @@
 // radio and the ble commands: the radio module detection, then what the RF
 // module monitor or the BLE module window would do, without the window.
-// Detection leaves the radio suspended for the module's window; here a
-// RadioHandBack resumes it as closing that window would, on every way out.
+// Detection leaves the radio suspended for the module's window; here the
+// radio is handed back as closing that window would, on every way out.
 // Killed half-way, a command would leave the car's remotes and jokers
-// without their radio: a first Ctrl+C waits for the command's end (a second
-// one still ends the program at once).
+// without their radio, so no Ctrl+C and no SIGTERM kills it: the first
+// Ctrl+C lets the command finish (and says so at once), a second one or
+// SIGTERM stops it at its next exchange, and the radio is handed back before
+// the program ends. A BLE firmware transfer under way is finished even then.
 #include <iostream>
+#include <string>
 
 #include "cli/cli_live.h"
 #include "cli/cli_live_report.h"
@@ -13,6 +16,7 @@
 #include "core/i18n/messages.h"
 #include "device/link/link.h"
 #include "platform/interrupt.h"
+#include "platform/terminal.h"
 #include "device/radio/ble_module.h"
 #include "device/radio/ble_update.h"
 #include "device/radio/detection.h"
@@ -20,6 +24,59 @@
 #include "device/radio/radio_state.h"
 
 namespace {
+
+// Whether a stop kept the command from an exchange it wanted: it then did not finish.
+struct StopState {
+    bool halted = false;
+};
+
+StopState& stops()
+{
+    static StopState state;
+    return state;
+}
+
+// Asked at each exchange (and by the BLE update where it may stop): true once a stop was asked.
+bool haltAtStop()
+{
+    if (platformEndRequest() != EndRequest::Stop)
+        return false;
+    stops().halted = true;
+    return true;
+}
+
+// On a terminal the notice follows the "^C" it echoed (or a progress line): on a line of its own.
+std::string noticeLine(MessageId text)
+{
+    return (platformStandardErrorIsTerminal() ? "\n" : "") + std::string(msg(text)) + "\n";
+}
+
+// Ctrl+C and SIGTERM held off for one radio command, with the notices the
+// signal handler writes; the texts are made first, as the handler reads them.
+class RadioCommandGuard {
+public:
+    explicit RadioCommandGuard(MessageId stopNotice)
+        : finish_(noticeLine(FinishingCommandNotice)), stop_(noticeLine(stopNotice)),
+          guard_(finish_.c_str(), stop_.c_str())
+    {
+        stops() = StopState{};
+    }
+    bool halted() const { return stops().halted; }
+
+private:
+    std::string finish_;
+    std::string stop_;
+    InterruptGuard guard_;
+};
+
+// The command's own exchanges: once a stop is asked, the next one does not happen.
+class LinkStopsOnRequest {
+public:
+    LinkStopsOnRequest() { linkSetStopCheck(haltAtStop); }
+    ~LinkStopsOnRequest() { linkSetStopCheck(nullptr); }
+    LinkStopsOnRequest(const LinkStopsOnRequest&) = delete;
+    LinkStopsOnRequest& operator=(const LinkStopsOnRequest&) = delete;
+};
 
 CliResult communicationError()
 {
@@ -155,36 +212,54 @@ CliResult bleName(const CliOptions& options)
     return {};
 }
 
+// Detection, then `onModule` with the module it found; the radio handed back
+// on every way out, a stop included, before the signals are let go.
+template <typename OnModule>
+CliResult withDetectedModule(OnModule onModule)
+{
+    const RadioCommandGuard guard(StoppingCommandNotice);
+    RadioHandBack handBack;
+    CliResult result;
+    {
+        const LinkStopsOnRequest stopping;
+        const DetectionResult found = detectRadioModule();
+        handBack.setKind(found.kind);
+        if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
+            result = detectionFailure(found);
+        else
+            result = onModule(found);
+    }
+    if (guard.halted()) {
+        handBack.noteStopped();
+        return handBack.now() ? cliFailure(msg(CommandStopped)) : cliFailure(kCliDeviceGone);
+    }
+    return result;
+}
+
 }  // namespace
 
 CliResult runRadio(const CliOptions& options)
 {
-    const InterruptCatch deferred;
-    const DetectionResult found = detectRadioModule();
-    const RadioHandBack handBack(found.kind);
-    if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
-        return detectionFailure(found);
-    const RadioSummary radio{found.kind == RadioModuleKind::Ble ? FoundModule::Ble : FoundModule::Rf, found.id,
-                             found.new_id_recorded};
-    std::cout << (options.json ? radioJson(radio) + "\n" : radioText(radio)) << std::flush;
-    return {};
+    return withDetectedModule([&options](const DetectionResult& found) -> CliResult {
+        const RadioSummary radio{found.kind == RadioModuleKind::Ble ? FoundModule::Ble : FoundModule::Rf, found.id,
+                                 found.new_id_recorded};
+        std::cout << (options.json ? radioJson(radio) + "\n" : radioText(radio)) << std::flush;
+        return {};
+    });
 }
 
 CliResult runBleCommand(const CliOptions& options)
 {
-    const InterruptCatch deferred;
-    const DetectionResult found = detectRadioModule();
-    const RadioHandBack handBack(found.kind);
-    if (found.outcome != DetectionOutcome::Found || found.kind == RadioModuleKind::None)
-        return detectionFailure(found);
-    if (found.kind != RadioModuleKind::Ble)
-        return cliFailure("the fitted module is an RF module, not a BLE module");
-    switch (options.command) {
-    case CliCommand::BleList: return bleList(options);
-    case CliCommand::BleRemove: return bleRemove(options);
-    case CliCommand::BleName: return bleName(options);
-    default: return CliResult{kCliExitUsage, "not a ble command"};
-    }
+    return withDetectedModule([&options](const DetectionResult& found) -> CliResult {
+        if (found.kind != RadioModuleKind::Ble)
+            return cliFailure("the fitted module is an RF module, not a BLE module");
+        switch (options.command) {
+        case CliCommand::BleList: return bleList(options);
+        case CliCommand::BleRemove: return bleRemove(options);
+        case CliCommand::BleName: return bleName(options);
+        default: return CliResult{kCliExitUsage, "not a ble command"};
+        }
+    });
 }
 
 CliResult loadBleImageFile(const CliOptions& options, BleImage& image)
@@ -199,9 +274,13 @@ CliResult loadBleImageFile(const CliOptions& options, BleImage& image)
 
 CliResult runBleFlash(const BleImage& image)
 {
-    // The update suspends the radio itself and resumes it on every way out.
-    const InterruptCatch deferred;
-    const OperationResult result = runBleUpdate(image, cliProgressLine());
+    // The update suspends the radio itself and resumes it on every way out;
+    // it stops only before the module is told to enter its bootloader.
+    const RadioCommandGuard guard(StoppingBleUpdateNotice);
+    const OperationResult result = runBleUpdate(image, cliProgressLine(), haltAtStop);
+    cliEndProgressLine();
+    if (guard.halted())  // before the module was touched; the update resumed what it suspended
+        return linkIsOpen() ? cliFailure(msg(CommandStopped)) : cliFailure(kCliDeviceGone);
     if (!result.ok)
         return cliFailure(describeOperationResult(result));
     std::cout << msg(result.message) << "\n";

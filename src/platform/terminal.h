@@ -8,3 +8,8 @@ void platformUseUtf8Terminal();
 // Whether standard error goes to a terminal (a progress line that rewrites
 // itself only makes sense there).
 bool platformStandardErrorIsTerminal();
+
+// Writes the text to standard error at once, past stdio's buffer and lock, so
+// that a signal handler may call it. A line feed ends a line as the system's
+// consoles expect.
+void platformWriteStandardErrorNow(const char* text);

@@ -57,6 +57,7 @@ TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
     const Bytes payload = payloadOf(200);
     const OperationResult result = run(payload);
     ASSERT_TRUE(result.ok) << result.detail;
+    EXPECT_EQ(result.message, BleModuleFirmwareUpdated);  // what a view shows for the success
 
     const Bytes& image = simBleModuleImage();
     ASSERT_EQ(image.size(), 224u);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,20 +142,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SelectionCase>& info) { return caseName(info.param.name); });
 
 // A watched monitor the device never answers does not hold a line forever,
-// and a run that never heard it is not a success.
-TEST_F(CliLive, MonitorThatNeverAnswersEndsInAFailure)
+// and a run that never heard a monitor it needs is not a success. The
+// diagnostics are volunteered, not asked for: a unit that sends none fails
+// only a run that named them.
+struct SilenceCase {
+    const char* name;
+    std::vector<std::string> flags;
+    bool signalReplies;
+    int status;
+    std::string err;                      // exactly
+    std::vector<const char*> nullMembers;  // none on every line
+};
+void PrintTo(const SilenceCase& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class CliMonitorSilence : public CliLive, public testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(CliMonitorSilence, OnlyANeededMonitorFailsTheRun)
+{
+    const SilenceCase& row = GetParam();
     simAddDevice();  // sends no diagnostics
-    const CliRun run = runCliHere({"--json", "monitor", "--count", "2", "--diagnostics", "--signals"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("no answer from the device: diagnostics"), std::string::npos) << run.err;
+    simSetSignalReplies(row.signalReplies);
+    std::vector<std::string> args = {"--json", "monitor", "--count", "2"};
+    args.insert(args.end(), row.flags.begin(), row.flags.end());
+    const CliRun run = runCliHere(args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.err, row.err);
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
-    const std::optional<Json> line = parseJson(lines[1]);
-    ASSERT_TRUE(line);
-    EXPECT_TRUE((*line)["diagnostics"].isNull());
-    EXPECT_TRUE((*line)["signals"].isArray());
+    for (const std::string& text : lines) {
+        const std::optional<Json> line = parseJson(text);
+        ASSERT_TRUE(line) << text;
+        for (const auto& [member, value] : line->object()) {
+            const bool none = std::find(row.nullMembers.begin(), row.nullMembers.end(), member) != row.nullMembers.end();
+            EXPECT_EQ(value.isNull(), none) << member << " in " << text;
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, CliMonitorSilence,
+    testing::Values(SilenceCase{"diagnostics named", {"--diagnostics", "--signals"}, true, 1,
+                                "no answer from the device: diagnostics\n", {"diagnostics"}},
+                    SilenceCase{"none named", {}, true, 0, "", {"diagnostics"}},
+                    SilenceCase{"none named and no signal status",
+                                {},
+                                false,
+                                1,
+                                "no answer from the device: signal status\n",
+                                {"diagnostics", "signals", "signal_numbers"}}),
+    [](const testing::TestParamInfo<SilenceCase>& info) { return caseName(info.param.name); });
 
 TEST_F(CliLive, MonitorEndsWhenTheDeviceGoes)
 {
@@ -218,6 +258,30 @@ TEST(CliMonitorProcess, CtrlCEndsItCleanly)
     EXPECT_EQ(text.back(), '\n');
     for (const std::string& line : linesOf(text))
         EXPECT_TRUE(parseJson(line)) << line;
+}
+
+// The README's end-of-line check, one pass of the live values, against the
+// program's own simulated unit with its diagnostics off: the unit passes on
+// its signals.
+TEST(CliMonitorProcess, EndOfLineCheckPassesAUnitWithoutDiagnostics)
+{
+    ScratchFolder folder;
+    const std::string command = "env -u DISPLAY HOME=\"" + folder.path() + "\" KVSIM_DIAGNOSTICS=0 \"" +
+                                KVPROG_CLI_SIM_PATH + "\" monitor --json --count 1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    const std::optional<Json> line = parseJson(out.substr(0, out.find('\n')));
+    ASSERT_TRUE(line) << out;
+    EXPECT_TRUE((*line)["diagnostics"].isNull()) << out;
+    const Json::Array& signals = (*line)["signals"].array();
+    EXPECT_NE(std::find_if(signals.begin(), signals.end(), [](const Json& s) { return s.text() == "LOCK_STATE"; }),
+              signals.end())
+        << out;
 }
 
 // ---- send ----

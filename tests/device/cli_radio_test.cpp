@@ -3,6 +3,7 @@
 // back at its normal work after every one of them, whichever way it ended.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                              fitBle();
                              f.write("module.ble", bleFile(100));
                          },
-                         {"ble", "flash", "@module.ble"}, 0, "", },
+                         {"ble", "flash", "@module.ble"}, 0, "BLE module firmware updated.\n"},
         RadioCommandCase{"ble flash into a module that never gets ready",
                          [](const ScratchFolder& f) {
                              fitBle();
@@ -273,12 +274,30 @@ TEST_F(CliRadio, BleNameChangesTheModulesNameWithinItsLimit)
     EXPECT_EQ((*json)["name"].text(), "KV512-5E3C91");
 }
 
+// A line feed would end the tunnel line early and the module would refuse
+// the rest ten times over: such a name is refused before anything is sent.
+TEST_F(CliRadio, BleNameWithAControlCharacterSendsNothing)
+{
+    fitBle();
+    for (const char* name : {"Car\n7", "Car 7\r", "Car\t7", "\x1b[2J", "Car\x7f"}) {
+        SCOPED_TRACE(name);
+        simClearTraffic();
+        const CliRun run = runCliHere({"ble", "name", name});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("control characters"), std::string::npos) << run.err;
+        EXPECT_TRUE(simCommands().empty());
+    }
+    EXPECT_EQ(simBleModuleName(), "KV512 BLE");
+}
+
 TEST_F(CliRadio, BleFlashWritesTheImageAndAChecksFileFirst)
 {
     fitBle();
     folder.write("module.ble", bleFile(100));
     const CliRun run = runCliHere({"ble", "flash", folder.file("module.ble")});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(msg(BleModuleFirmwareUpdated)) + "\n");  // the success, and nothing else
+    EXPECT_EQ(run.err, "");
     const std::string file = bleFile(100);
     const std::vector<uint8_t>& image = simBleModuleImage();
     ASSERT_GE(image.size(), 100u);
@@ -306,6 +325,176 @@ TEST_F(CliRadio, StationLogNamesEachRadioCommand)
     EXPECT_NE(lines[2].find(",1234,ble name,KV512-0428,KV512-0428,,"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find(msg(NameTooLong)), std::string::npos) << lines[2];
 }
+
+// ---- Ctrl+C and SIGTERM ----
+
+// Signals raised as the device takes a chosen command, as if the user pressed
+// Ctrl+C (or a supervisor sent SIGTERM) at that exchange. Uncaught, one would
+// end this test program.
+struct SignalCase {
+    const char* name;
+    void (*arrange)(const ScratchFolder&);
+    std::vector<std::string> args;
+    uint8_t atCode;                // the signals come as the device takes this command ...
+    int atTime;                    // ... for this time (1: the first)
+    std::vector<int> signals;      // raised one after the other there
+    bool finishes;                 // the command runs to its end and succeeds
+    std::vector<MessageId> err;    // the lines on standard error, in order
+    std::vector<std::vector<uint8_t>> afterwards;  // every command the device takes after that one
+};
+void PrintTo(const SignalCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CliRadioSignal : public CliRadio, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliRadioSignal, LeavesTheUnitWorking)
+{
+    const SignalCase& row = GetParam();
+    row.arrange(folder);
+    std::vector<std::string> args = row.args;
+    for (std::string& arg : args)
+        if (arg.rfind("@", 0) == 0)
+            arg = folder.file(arg.substr(1));
+    const CliRun undisturbed = runCliHere(args);
+    ASSERT_EQ(undisturbed.status, 0) << undisturbed.err;
+
+    simReset();
+    simAddDevice();
+    row.arrange(folder);
+    int seen = 0;
+    size_t signalledAt = 0;
+    simWhenCommand([&](const SimCommand& command) {
+        if (command.code != row.atCode || ++seen != row.atTime)
+            return;
+        signalledAt = simCommands().size();
+        for (const int signal : row.signals)
+            std::raise(signal);
+    });
+    const CliRun run = runCliHere(args);
+    simWhenCommand({});
+    ASSERT_NE(signalledAt, 0u) << "the command never came";
+
+    std::string err;
+    for (const MessageId line : row.err)
+        err += std::string(msg(line)) + "\n";
+    EXPECT_EQ(run.err, err);
+    if (row.finishes) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, undisturbed.out);
+    } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        std::vector<std::vector<uint8_t>> afterwards;
+        for (size_t i = signalledAt; i < simCommands().size(); ++i) {
+            std::vector<uint8_t> command{simCommands()[i].code};
+            command.insert(command.end(), simCommands()[i].data.begin(), simCommands()[i].data.end());
+            afterwards.push_back(command);
+        }
+        EXPECT_EQ(afterwards, row.afterwards);
+    }
+    expectRadioResumed();
+    EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);  // let go again once the command ended
+    EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL);
+}
+
+const std::vector<uint8_t> kResumeCommand{command::RadioServiceMode, 0x01};
+
+void arrangeBle(const ScratchFolder&)
+{
+    fitBle();
+}
+void arrangeRf(const ScratchFolder&)
+{
+    fitRf();
+}
+void arrangeBleImage(const ScratchFolder& f)
+{
+    fitBle();
+    f.write("module.ble", bleFile(200));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliRadioSignal,
+    testing::Values(
+        SignalCase{"radio, one Ctrl+C while scanning",
+                   arrangeRf, {"radio"}, command::BusScan, 1, {SIGINT}, true, {FinishingCommandNotice}, {}},
+        SignalCase{"radio, Ctrl+C twice while scanning",
+                   arrangeRf,
+                   {"radio"},
+                   command::BusScan,
+                   1,
+                   {SIGINT, SIGINT},
+                   false,
+                   {FinishingCommandNotice, StoppingCommandNotice, CommandStopped},
+                   {kResumeCommand}},
+        SignalCase{"radio, SIGTERM as the radio is suspended",
+                   arrangeBle,
+                   {"radio"},
+                   command::RadioServiceMode,
+                   1,
+                   {SIGTERM},
+                   false,
+                   {StoppingCommandNotice, CommandStopped},
+                   {kResumeCommand}},
+        SignalCase{"ble list, one Ctrl+C at the third module line",
+                   arrangeBle, {"ble", "list"}, command::ModuleWrite, 3, {SIGINT}, true, {FinishingCommandNotice}, {}},
+        SignalCase{"ble list, SIGTERM at the third module line",
+                   arrangeBle,
+                   {"ble", "list"},
+                   command::ModuleWrite,
+                   3,
+                   {SIGTERM},
+                   false,
+                   {StoppingCommandNotice, CommandStopped},
+                   {kResumeCommand}},
+        SignalCase{"ble remove, Ctrl+C twice before the removal",
+                   arrangeBle,
+                   {"ble", "remove", "all"},
+                   command::ModuleWrite,
+                   1,
+                   {SIGINT, SIGINT},
+                   false,
+                   {FinishingCommandNotice, StoppingCommandNotice, CommandStopped},
+                   {kResumeCommand}},
+        SignalCase{"ble name, SIGTERM before the name goes",
+                   arrangeBle,
+                   {"ble", "name", "Car 7"},
+                   command::ModuleWrite,
+                   1,
+                   {SIGTERM},
+                   false,
+                   {StoppingCommandNotice, CommandStopped},
+                   {kResumeCommand}},
+        SignalCase{"ble flash, one Ctrl+C in the transfer",
+                   arrangeBleImage,
+                   {"ble", "flash", "@module.ble"},
+                   command::ModuleWrite,
+                   3,
+                   {SIGINT},
+                   true,
+                   {FinishingCommandNotice},
+                   {}},
+        SignalCase{"ble flash, SIGTERM in the transfer finishes it",
+                   arrangeBleImage,
+                   {"ble", "flash", "@module.ble"},
+                   command::ModuleWrite,
+                   3,
+                   {SIGTERM},
+                   true,
+                   {StoppingBleUpdateNotice},
+                   {}},
+        SignalCase{"ble flash, SIGTERM before the bootloader",
+                   arrangeBleImage,
+                   {"ble", "flash", "@module.ble"},
+                   command::RadioServiceMode,
+                   1,
+                   {SIGTERM},
+                   false,
+                   {StoppingBleUpdateNotice, CommandStopped},
+                   {kResumeCommand, kResumeCommand}}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return caseName(info.param.name); });
 
 // ---- the device going in the middle ----
 

@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"ble name empty", {"ble", "name", ""}, false},
         ArgumentCase{"ble name without a name", {"ble", "name"}, false},
         ArgumentCase{"ble name and default", {"ble", "name", "Car", "--default"}, false},
+        // A control character would split or spoil the module's tunnel line.
+        ArgumentCase{"ble name with a line feed", {"ble", "name", "Car\n7"}, false},
+        ArgumentCase{"ble name with a carriage return", {"ble", "name", "Car 7\r"}, false},
+        ArgumentCase{"ble name with a tab", {"ble", "name", "Car\t7"}, false},
+        ArgumentCase{"ble name with a delete", {"ble", "name", "Car\x7f"}, false},
+        ArgumentCase{"ble name in Polish", {"ble", "name", "Auto Łódź"}, true, CliCommand::BleName},
         ArgumentCase{"default elsewhere", {"--default", "radio"}, false},
         ArgumentCase{"ble flash", {"ble", "flash", "module.ble"}, true, CliCommand::BleFlash},
         ArgumentCase{"ble flash without a file", {"ble", "flash"}, false}),

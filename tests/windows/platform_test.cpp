@@ -1,11 +1,13 @@
 // The platform layer's Windows side, run under Wine: UTF-8 names through the
 // wide-character calls, replacing files through a temporary name, listings
-// with their times, the folders the program keeps its files in, Winsock, and
-// the signature check a downloaded installer must pass before it is started.
+// with their times, the folders the program keeps its files in, Winsock, the
+// signature check a downloaded installer must pass before it is started, and
+// the guard that holds off Ctrl+C and SIGTERM.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/folder_list.h"
 #include "platform/installer_trust.h"
+#include "platform/interrupt.h"
 #include "platform/output_file.h"
 #include "platform/state_folder.h"
 #include "platform/tcp.h"
@@ -231,6 +234,36 @@ TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)
     const char* local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(folder, std::string(local) + "\\kvprog");
+}
+
+// The C runtime puts a signal's default back before it calls the handler: a
+// guard still holds off a second Ctrl+C and SIGTERM, and tells the console at once.
+TEST(WindowsInterrupt, GuardHoldsOffCtrlCTwiceAndSigterm)
+{
+    struct Row {
+        std::vector<int> signals;
+        EndRequest request;
+        std::string told;
+    };
+    const Row rows[] = {
+        {{SIGINT}, EndRequest::Finish, "finishing\n"},
+        {{SIGINT, SIGINT, SIGINT}, EndRequest::Stop, "finishing\nstopping\n"},
+        {{SIGTERM}, EndRequest::Stop, "stopping\n"},
+    };
+    for (const Row& row : rows) {
+        ::testing::internal::CaptureStderr();
+        {
+            const InterruptGuard guard("finishing\n", "stopping\n");
+            for (const int signal : row.signals)
+                ASSERT_EQ(std::raise(signal), 0);  // each would end the test program if it were not held off
+            EXPECT_EQ(platformEndRequest(), row.request);
+        }
+        std::string told = ::testing::internal::GetCapturedStderr();
+        told.erase(std::remove(told.begin(), told.end(), '\r'), told.end());
+        EXPECT_EQ(told, row.told);
+        EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+        EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL);
+    }
 }
 
 // A listening socket on 127.0.0.1 at a port the system picks, closed when it goes.

@@ -244,6 +244,11 @@ constexpr const char* kTexts[] = {
     /* 233 DevicePermissionDenied */ "Ein Gerät wurde gefunden, kann aber nicht geöffnet werden: keine Berechtigung.\nInstallieren Sie die udev-Regel 70-kvprog.rules und stecken Sie das Gerät neu ein.",
     /* 234 InstallerNotSignedShownInFolder */ "Das heruntergeladene Installationsprogramm ist nicht signiert und wurde daher nicht gestartet.\nEs wird in seinem Ordner %s angezeigt.",
     /* 235 InstallerSavedNotStarted */ "Das Installationsprogramm wurde heruntergeladen, aber nicht gestartet.\nEs wurde in %s gespeichert.",
+    /* 236 BleModuleFirmwareUpdated */ "Die Firmware des BLE-Moduls wurde aktualisiert.",
+    /* 237 FinishingCommandNotice */ "Der Befehl wird erst zu Ende geführt, damit das Gerät funktionsfähig bleibt. Erneut Strg+C drücken, um früher abzubrechen.",
+    /* 238 StoppingCommandNotice */ "Abbruch beim nächsten Austausch; zuerst wird das Funkmodul in den Normalbetrieb zurückversetzt.",
+    /* 239 StoppingBleUpdateNotice */ "Abbruch: Eine bereits laufende Firmware-Übertragung wird erst beendet, damit das BLE-Modul funktionsfähig bleibt.",
+    /* 240 CommandStopped */ "Vor dem Ende des Befehls abgebrochen; das Funkmodul ist wieder im Normalbetrieb.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -243,6 +243,11 @@ constexpr const char* kTexts[] = {
     /* 233 DevicePermissionDenied */ "A device was found but cannot be opened: permission denied.\nInstall the udev rule 70-kvprog.rules and replug the device.",
     /* 234 InstallerNotSignedShownInFolder */ "The downloaded installer is not signed, so it was not started.\nIt is shown in its folder %s.",
     /* 235 InstallerSavedNotStarted */ "The installer was downloaded but not started.\nIt was saved in %s.",
+    /* 236 BleModuleFirmwareUpdated */ "BLE module firmware updated.",
+    /* 237 FinishingCommandNotice */ "Finishing the command first, so that the unit is left working. Press Ctrl+C again to stop sooner.",
+    /* 238 StoppingCommandNotice */ "Stopping at the next exchange; the radio is handed back first.",
+    /* 239 StoppingBleUpdateNotice */ "Stopping: a firmware transfer already under way is finished first, so that the BLE module is left working.",
+    /* 240 CommandStopped */ "Stopped before the command finished; the radio is back at its normal work.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

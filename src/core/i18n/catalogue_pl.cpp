@@ -243,6 +243,11 @@ constexpr const char* kTexts[] = {
     /* 233 DevicePermissionDenied */ "Znaleziono urządzenie, ale nie można go otworzyć: brak uprawnień.\nZainstaluj regułę udev 70-kvprog.rules i podłącz urządzenie ponownie.",
     /* 234 InstallerNotSignedShownInFolder */ "Pobrany instalator nie jest podpisany, więc nie został uruchomiony.\nJest pokazany w swoim folderze %s.",
     /* 235 InstallerSavedNotStarted */ "Instalator został pobrany, ale nie został uruchomiony.\nZapisano go w %s.",
+    /* 236 BleModuleFirmwareUpdated */ "Oprogramowanie modułu BLE zostało zaktualizowane.",
+    /* 237 FinishingCommandNotice */ "Najpierw kończę polecenie, aby urządzenie zostało sprawne. Naciśnij ponownie Ctrl+C, aby przerwać wcześniej.",
+    /* 238 StoppingCommandNotice */ "Przerywam przy następnej wymianie; najpierw radio wraca do normalnej pracy.",
+    /* 239 StoppingBleUpdateNotice */ "Przerywam: rozpoczęty już zapis oprogramowania zostanie najpierw dokończony, aby moduł BLE pozostał sprawny.",
+    /* 240 CommandStopped */ "Przerwano przed zakończeniem polecenia; radio wróciło do normalnej pracy.",
 };
 static_assert(std::size(kTexts) == kMessageSlots);
 

@@ -239,11 +239,16 @@ enum MessageId : int {
     DevicePermissionDenied = 233,
     InstallerNotSignedShownInFolder = 234,
     InstallerSavedNotStarted = 235,
+    BleModuleFirmwareUpdated = 236,
+    FinishingCommandNotice = 237,
+    StoppingCommandNotice = 238,
+    StoppingBleUpdateNotice = 239,
+    CommandStopped = 240,
 };
 
 // Slots per language table: every id holds a text except kUnusedMessageSlot.
 constexpr int kUnusedMessageSlot = 231;
-constexpr int kMessageSlots = 236;
+constexpr int kMessageSlots = 241;
 
 // The current language's text for an id; "" for an id outside 0..kMessageSlots-1
 // and for a text the language lacks (there is no fall-back to English).

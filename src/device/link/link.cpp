@@ -13,6 +13,11 @@ LinkPart& link()
     return currentSession().parts().link;
 }
 
+bool stopped()
+{
+    return link().stopCheck && link().stopCheck();
+}
+
 bool writeReport(const OutputReport& report, size_t needed)
 {
     const int written = hid_write(link().handle.get(), report.data(), report.size());
@@ -43,7 +48,7 @@ void linkClose()
 
 bool linkSend(uint8_t code, const uint8_t* data, size_t length)
 {
-    if (!linkIsOpen())
+    if (!linkIsOpen() || stopped())
         return false;
     char text[kFrameTextCapacity];
     const size_t textLength = encodeFrameText(code, data, length, text);
@@ -104,6 +109,8 @@ int linkReceive()
 
 int linkExchange()
 {
+    if (stopped())
+        return 0;
     if (link().receiver.pending())
         return linkReceive();
     if (linkPoll() != 0)
@@ -124,4 +131,9 @@ void linkForgetResponseCode()
 bool linkRxPending()
 {
     return link().receiver.pending();
+}
+
+void linkSetStopCheck(LinkStopCheck check)
+{
+    link().stopCheck = check;
 }

@@ -43,3 +43,12 @@ const Response& linkResponse();
 void linkForgetResponseCode();
 // Text of a further frame is buffered (the next exchange needs no poll).
 bool linkRxPending();
+
+// A stop asked for from outside the procedure under way (the command line's
+// second Ctrl+C). While `check` returns true, linkSend and linkExchange leave
+// the device alone and fail (false, 0) as if it did not answer, so that every
+// wait ends at once and the procedure returns through its own failure path;
+// a frame already going out is finished first. The link stays open: once the
+// check is lifted (nullptr: never stopped), the caller hands the device back.
+using LinkStopCheck = bool (*)();
+void linkSetStopCheck(LinkStopCheck check);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kSwitchingPauses = 2;
 constexpr unsigned kPauseMs = 10;
+constexpr const char* kStoppedDetail = "stopped before the module was told to enter its bootloader";
 
 template <size_t N>
 bool send(uint8_t code, const std::array<uint8_t, N>& bytes)
@@ -41,7 +42,10 @@ bool awaitUntilQuiet(Match matches)
 
 class Update {
 public:
-    Update(const BleImage& image, const ProgressListener& progress) : image_(image), progress_(progress) {}
+    Update(const BleImage& image, const ProgressListener& progress, const std::function<bool()>& stopRequested)
+        : image_(image), progress_(progress), stopRequested_(stopRequested)
+    {
+    }
 
     OperationResult run()
     {
@@ -56,11 +60,17 @@ public:
             platformSleepMilliseconds(kPauseMs);
             report(status_);
         }
+        if (stopRequested()) {
+            result.detail = kStoppedDetail;
+            return result;
+        }
         suspendRadio();
         platformSleepMilliseconds(kBleServiceModePauseMs);
         drain();
 
         result.ok = transfer(result.detail);
+        if (result.ok)
+            result.message = BleModuleFirmwareUpdated;
         // Whatever happened, the radio goes back to its normal work.
         drain();
         resumeRadio();
@@ -83,8 +93,15 @@ private:
             progress_(status);
     }
 
+    bool stopRequested() const { return stopRequested_ && stopRequested_(); }
+
     bool transfer(std::string& detail)
     {
+        // The last moment to stop: the module is still running its own firmware.
+        if (stopRequested()) {
+            detail = kStoppedDetail;
+            return false;
+        }
         if (!enterBootloader()) {
             detail = "the module bootloader did not report ready";
             return false;
@@ -177,12 +194,14 @@ private:
 
     const BleImage& image_;
     const ProgressListener& progress_;
+    const std::function<bool()>& stopRequested_;
     OperationProgress status_;
 };
 
 }  // namespace
 
-OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress)
+OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress,
+                             const std::function<bool()>& stopRequested)
 {
-    return Update(image, progress).run();
+    return Update(image, progress, stopRequested).run();
 }

@@ -5,6 +5,8 @@
 // the progress window and a command line are views on the progress callback.
 #pragma once
 
+#include <functional>
+
 #include "core/i18n/messages.h"
 #include "core/link/operation_progress.h"
 #include "core/radio/ble_firmware.h"
@@ -32,5 +34,13 @@ constexpr unsigned kBleResetPauseMs = 3000;
 // only then returns. With no device in the link: not ok, nothing sent.
 // Progress: Starting (switching), Transferring before each block (per_mille
 // follows the percentage), then Erasing, Finishing (the flash write, the
-// reset). A failure's message is BleModuleCommunicationError unless said otherwise.
-OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress);
+// reset). A failure's message is BleModuleCommunicationError unless said
+// otherwise; a success's is BleModuleFirmwareUpdated.
+// `stopRequested` (may be empty) is asked before the radio is suspended and
+// before the module is told to enter its bootloader: a stop there ends the
+// update with nothing sent to the module (not ok, the radio resumed if it
+// was suspended). From the first request to enter the
+// bootloader on, the transfer runs to its end, whatever it says: stopped
+// there, the module would be left in its bootloader without a whole image.
+OperationResult runBleUpdate(const BleImage& image, const ProgressListener& progress,
+                             const std::function<bool()>& stopRequested = {});

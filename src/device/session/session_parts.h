@@ -13,6 +13,7 @@
 #include "device/link/device_operation.h"
 #include "device/link/discovery.h"
 #include "device/link/hid_handle.h"
+#include "device/link/link.h"
 #include "device/session/pollers.h"
 #include "device/session/unit_session.h"
 #include "platform/file_lock.h"
@@ -22,6 +23,7 @@ struct LinkPart {
     HidHandle handle;
     FrameReceiver receiver;
     Response response;
+    LinkStopCheck stopCheck = nullptr;
 };
 
 // The unit held against the other programs of ours, and its lock.

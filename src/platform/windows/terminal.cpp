@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 void platformUseUtf8Terminal()
 {
@@ -14,4 +15,12 @@ void platformUseUtf8Terminal()
 bool platformStandardErrorIsTerminal()
 {
     return ::_isatty(::_fileno(stderr)) != 0;
+}
+
+void platformWriteStandardErrorNow(const char* text)
+{
+    // Ctrl+C's handler runs on a thread of its own here. _write on the text
+    // mode descriptor turns each line feed into CR LF, as stderr's stream
+    // does; one call, since what it counts as written leaves those CRs out.
+    ::_write(::_fileno(stderr), text, static_cast<unsigned>(std::strlen(text)));
 }
