@@ -125,9 +125,9 @@ void restoreName()
 
 }  // namespace
 
-void pollRegistrationStep()
+void showRegistrationStep(RegistrationPoll poll)
 {
-    switch (pollRegistration()) {
+    switch (poll) {
     case RegistrationPoll::Failed:
         closeModuleWindow();
         return;

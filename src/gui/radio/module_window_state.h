@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/radio/ble_devices.h"
+#include "device/radio/ble_module.h"
 #include "gui/radio/module_window.h"
 
 // The pairing controls' view of the window's state.
@@ -47,7 +48,8 @@ void setModuleStatus(const char* text);
 
 // The handlers of the pairing and naming controls.
 void onRegisterClicked();
-void pollRegistrationStep();
+// What the pass's registration poll found: a registration that ended re-reads the list.
+void showRegistrationStep(RegistrationPoll poll);
 void onEraseRowClicked(int row);
 void onEraseAllClicked();
 void onChangeNameClicked();
