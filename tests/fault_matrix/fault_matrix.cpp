@@ -198,7 +198,7 @@ WriteRun runWrite(uint16_t firmware, const std::function<void()>& fault, const B
     WriteRun run;
     run.before = memory();
     fault();
-    run.result = writeConfigurationBlocks(variantOf(firmware), newValues(firmware), true, beforeBlock);
+    run.result = writeConfigurationBlocks(variantOf(firmware), newValues(firmware), SimPinBlock::Write, beforeBlock);
     run.after = memory();
     return run;
 }
