@@ -14,7 +14,7 @@
 #include "gui/ui/dialogs.h"
 #include "core/ui/format.h"
 #include "gui/ui/shared.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 

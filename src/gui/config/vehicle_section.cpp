@@ -1,4 +1,4 @@
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 #include <gtk/gtk.h>
 
