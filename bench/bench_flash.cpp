@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/firmware/image.h"
 #include "device/firmware/flash_procedure.h"
 #include "device/link/discovery.h"
 #include "device/link/link.h"
@@ -26,19 +27,13 @@ constexpr double kMissPauseMs = kBootloaderSearchPauseMs;
 
 std::vector<uint8_t> imageBytes()
 {
-    std::vector<uint8_t> file(16, 0);
-    const char tag[] = "KV510F3 ";
-    std::copy(tag, tag + 8, file.begin());
+    std::vector<uint8_t> payload(kPayloadBytes);
     uint32_t x = 1;
-    uint16_t crc = 0;
-    for (size_t i = 0; i < kPayloadBytes; ++i) {
+    for (uint8_t& byte : payload) {
         x = x * 1103515245u + 12345u;
-        file.push_back(static_cast<uint8_t>(x >> 16));
-        crc = crc16Step(crc, file.back());
+        byte = static_cast<uint8_t>(x >> 16);
     }
-    file[14] = static_cast<uint8_t>(crc);
-    file[15] = static_cast<uint8_t>(crc >> 8);
-    return file;
+    return encodeImage(imageTypes()[0].tag, payload);
 }
 
 void BM_Flash480K(benchmark::State& state)

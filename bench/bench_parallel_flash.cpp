@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "core/firmware/image.h"
+
 extern char** environ;
 
 namespace {
@@ -33,31 +35,15 @@ constexpr int kUnits = 4;
 constexpr size_t kDefaultPayloadKb = 480;
 constexpr int kDefaultRuns = 3;
 
-uint16_t crc16Arc(uint16_t crc, uint8_t byte)
+std::vector<uint8_t> imageBytes(size_t payloadBytes)
 {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit)
-        crc = static_cast<uint16_t>((crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1);
-    return crc;
-}
-
-// Tag, six bytes, CRC-16/ARC of the payload, payload.
-std::vector<char> imageBytes(size_t payloadBytes)
-{
-    std::vector<char> file(16, 0);
-    const char tag[] = "KV510F3 ";
-    std::copy(tag, tag + 8, file.begin());
+    std::vector<uint8_t> payload(payloadBytes);
     uint32_t x = 1;
-    uint16_t crc = 0;
-    for (size_t i = 0; i < payloadBytes; ++i) {
+    for (uint8_t& byte : payload) {
         x = x * 1103515245u + 12345u;
-        const auto byte = static_cast<uint8_t>(x >> 16);
-        file.push_back(static_cast<char>(byte));
-        crc = crc16Arc(crc, byte);
+        byte = static_cast<uint8_t>(x >> 16);
     }
-    file[14] = static_cast<char>(crc & 0xFF);
-    file[15] = static_cast<char>(crc >> 8);
-    return file;
+    return encodeImage(imageTypes()[0].tag, payload);
 }
 
 pid_t start(const std::vector<std::string>& args)
@@ -118,8 +104,9 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("kvprog-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string image = (folder / "fw.bin").string();
-    const std::vector<char> bytes = imageBytes(payloadKb * 1024);
-    std::ofstream(image, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::vector<uint8_t> bytes = imageBytes(payloadKb * 1024);
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ::setenv("KVSIM_DEVICES", std::to_string(kUnits).c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
     ::unsetenv("DISPLAY");

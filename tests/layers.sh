@@ -30,4 +30,18 @@ for layer in "${!allowed[@]}"; do
     fi
   fi
 done
+# Inside the GUI the same: the windows never include the application shell that
+# builds them, and the shared ui/ includes no window.
+if [ -d "$src/gui" ]; then
+  if grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"gui/app/' \
+       "$src/gui" | grep -v "^$src/gui/app/"; then
+    echo "a window includes gui/app"
+    failed=1
+  fi
+  if grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"gui/' "$src/gui/ui" |
+       grep -v '"gui/ui/'; then
+    echo "gui/ui includes a window"
+    failed=1
+  fi
+fi
 exit "$failed"

@@ -155,7 +155,7 @@ CliResult commandWrite(const Device& device)
         return *problem;
     ConfigurationEdit& edit = std::get<ConfigurationEdit>(edited);
     const DeviceVariant variant = variantOf(device);
-    const WriteCheckInput input = writeCheckInputOf(edit, variant, false);
+    const WriteCheckInput input = writeCheckInputOf(edit, variant, SimPinBlock::Leave);
     const WriteCheckResult checked = runWriteChecks(input);
     if (!checked.passed) {
         if (checked.failedMessage == WrongTelephoneNumber)
@@ -164,7 +164,7 @@ CliResult commandWrite(const Device& device)
     }
     ConfigurationValues values = edit.values;
     takeCheckedValues(values, checked, input.phoneCount);
-    const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, false);
+    const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, SimPinBlock::Leave);
     if (!result.ok())
         return cliFailure(describeOperationResult(result.outcome));
     currentRun().crc = configurationCrc(values, variant);
@@ -335,7 +335,7 @@ const char* operationName(CliCommand command)
 // so that only the first writes the header and no two lines interleave.
 bool appendStationLog(const std::string& path, const CliResult& outcome)
 {
-    const FileLock lock = platformLockFile(path, true);
+    const FileLock lock = platformLockFile(path, WhenLocked::Wait);
     if (!lock.held())
         return false;
     const StdioFile file = platformOpenStdioFile(path, "ab");

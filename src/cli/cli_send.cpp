@@ -8,7 +8,7 @@
 CliResult runSend(const CliOptions& options)
 {
     std::string reply;
-    switch (consoleSend(options.argument, options.data, true, &reply)) {
+    switch (consoleSend(options.argument, options.data, ConsoleReply::Await, &reply)) {
     case ConsoleSendResult::BadCommand:
         return CliResult{kCliExitUsage, "send takes a command code of two hex digits"};
     case ConsoleSendResult::DataTooLong:

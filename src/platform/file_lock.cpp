@@ -13,7 +13,7 @@ void FileLock::release()
     native_ = kNone;
 }
 
-FileLock platformLockFile(const std::string& path, bool wait, bool* busy)
+FileLock platformLockFile(const std::string& path, WhenLocked whenLocked, bool* busy)
 {
     if (busy)
         *busy = false;
@@ -22,7 +22,7 @@ FileLock platformLockFile(const std::string& path, bool wait, bool* busy)
         return FileLock();
     int locked;
     do
-        locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+        locked = ::flock(fd, LOCK_EX | (whenLocked == WhenLocked::Wait ? 0 : LOCK_NB));
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         if (busy)

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+// What taking a lock does while another process holds it.
+enum class WhenLocked {
+    Wait,    // until the holder lets go
+    GiveUp,  // at once, not held
+};
+
 // Holds the lock until it goes (or the process ends, whichever is first).
 class FileLock {
 public:
@@ -31,12 +37,12 @@ private:
     void release();  // the one part each system does its own way
     intptr_t native_ = kNone;  // a descriptor, or a Windows handle
 
-    friend FileLock platformLockFile(const std::string& path, bool wait, bool* busy);
+    friend FileLock platformLockFile(const std::string& path, WhenLocked whenLocked, bool* busy);
 };
 
 // Locks the file named by a UTF-8 path, created when missing; its contents are
 // neither read nor changed (on Windows a byte far past any end is locked, so
-// the file itself stays writable). With wait, until the holder lets go; else
-// not held when another process holds it (then *busy is set, when given).
-// Not held, and not busy, when the file cannot be made.
-FileLock platformLockFile(const std::string& path, bool wait, bool* busy = nullptr);
+// the file itself stays writable). Given up, it is not held when another
+// process holds it (then *busy is set, when given). Not held, and not busy,
+// when the file cannot be made.
+FileLock platformLockFile(const std::string& path, WhenLocked whenLocked, bool* busy = nullptr);

@@ -191,7 +191,8 @@ TEST_F(CliStation, AUnitAnotherRunHoldsIsLeftAlone)
     addUnits(2);
     const std::string runtime = platformRuntimeFolder();
     ASSERT_TRUE(platformCreateFolders(runtime));
-    const FileLock otherRun = platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(1))), false);
+    const FileLock otherRun =
+        platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(1))), WhenLocked::GiveUp);
     ASSERT_TRUE(otherRun.held());
 
     // Another run may hold a unit for a moment only (a list, a search by serial

@@ -49,8 +49,10 @@ protected:
         case Direction::WriteWithSimPin:
         case Direction::WriteWithoutSimPin:
             readConfiguration(variant, ConfigurationSource::Defaults, values);
-            return writeConfigurationBlocks(variant, values, GetParam().direction == Direction::WriteWithSimPin, {},
-                                            listener);
+            return writeConfigurationBlocks(
+                variant, values,
+                GetParam().direction == Direction::WriteWithSimPin ? SimPinBlock::Write : SimPinBlock::Leave, {},
+                listener);
         }
         return {};
     }

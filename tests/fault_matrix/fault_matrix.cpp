@@ -24,6 +24,7 @@
 
 #include "device/config/configuration_transfer.h"
 #include "core/firmware/bootloader_packet.h"
+#include "core/firmware/image.h"
 #include "device/firmware/flash_procedure.h"
 #include "core/i18n/messages.h"
 #include "core/link/commands.h"
@@ -197,7 +198,7 @@ WriteRun runWrite(uint16_t firmware, const std::function<void()>& fault, const B
     WriteRun run;
     run.before = memory();
     fault();
-    run.result = writeConfigurationBlocks(variantOf(firmware), newValues(firmware), true, beforeBlock);
+    run.result = writeConfigurationBlocks(variantOf(firmware), newValues(firmware), SimPinBlock::Write, beforeBlock);
     run.after = memory();
     return run;
 }
@@ -350,20 +351,11 @@ void writeStreamingDevice()
 
 FirmwareImage flashImage()
 {
-    Bytes file(kImageHeaderSize, 0);
-    const char tag[] = "KV510F3 ";
-    std::copy(tag, tag + kImageTagSize, file.begin());
     Bytes payload(kFlashPayload);
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<uint8_t>((i * 131 + i / 256) & 0xFF);
-    uint16_t crc = 0;
-    for (uint8_t byte : payload)
-        crc = crc16Step(crc, byte);
-    file[kImageCrcOffset] = static_cast<uint8_t>(crc & 0xFF);
-    file[kImageCrcOffset + 1] = static_cast<uint8_t>(crc >> 8);
-    file.insert(file.end(), payload.begin(), payload.end());
     FirmwareImage image;
-    if (checkImage(file, &image) != ImageCheck::Usable)
+    if (checkImage(encodeImage(imageTypes()[0].tag, payload), &image) != ImageCheck::Usable)
         std::abort();
     return image;
 }

@@ -15,7 +15,7 @@
 #include "core/i18n/language.h"
 #include "support/main_window_fixture.h"
 #include "gui/ui/dialogs.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 // Switches the UI language in this process ("en", "pl", "de", "ru").
 inline void useLanguage(const char* code)

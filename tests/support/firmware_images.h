@@ -1,7 +1,9 @@
-// Firmware image files for tests: the tag, the CRC of the payload at bytes
-// 14-15 (low byte first), then the payload.
+// Firmware image files for tests: payloads that show a misplaced byte, and the
+// image files around them.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,18 +23,12 @@ inline std::vector<uint8_t> testPayload(size_t length, uint8_t seed = 1)
     return payload;
 }
 
+// An image file around the payload; the tag is cut or padded with zeros to its eight bytes.
 inline std::vector<uint8_t> imageFile(const std::vector<uint8_t>& payload, const std::string& tag = "KV510F3 ")
 {
-    std::vector<uint8_t> file(kImageHeaderSize, 0);
-    for (size_t i = 0; i < kImageTagSize && i < tag.size(); ++i)
-        file[i] = static_cast<uint8_t>(tag[i]);
-    uint16_t crc = 0;
-    for (uint8_t byte : payload)
-        crc = crc16Step(crc, byte);
-    file[kImageCrcOffset] = static_cast<uint8_t>(crc & 0xFF);
-    file[kImageCrcOffset + 1] = static_cast<uint8_t>(crc >> 8);
-    file.insert(file.end(), payload.begin(), payload.end());
-    return file;
+    std::array<char, kImageTagSize> tagBytes{};
+    std::copy_n(tag.begin(), std::min(tag.size(), tagBytes.size()), tagBytes.begin());
+    return encodeImage(tagBytes, payload);
 }
 
 inline std::string asText(const std::vector<uint8_t>& bytes)

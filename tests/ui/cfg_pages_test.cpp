@@ -11,7 +11,7 @@
 #include "core/settings/settings.h"
 #include "support/config_pages_fixture.h"
 #include "support/scratch_folder.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 

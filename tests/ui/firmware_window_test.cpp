@@ -303,7 +303,7 @@ TEST_F(FirmwareWindow, FollowsItsUnitByPortAndLeavesAUnitAnotherProgramHolds)
     const std::string runtime = platformRuntimeFolder();
     ASSERT_TRUE(platformCreateFolders(runtime));
     const FileLock otherProgram =
-        platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(other))), false);
+        platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(other))), WhenLocked::GiveUp);
     ASSERT_TRUE(otherProgram.held());
     ASSERT_TRUE(connectDevice());
     EXPECT_TRUE(simIsOpen(own));

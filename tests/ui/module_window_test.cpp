@@ -8,6 +8,7 @@
 #include "core/i18n/messages.h"
 #include "platform/clock.h"
 #include "gui/radio/module_window.h"
+#include "gui/ui/session_windows.h"
 #include "sim/sim_ble_devices.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"

@@ -19,6 +19,7 @@
 #include "support/main_window_fixture.h"
 #include "support/ui_helpers.h"
 #include "gui/ui/dialogs.h"
+#include "gui/ui/session_windows.h"
 #include "support/window_widgets.h"
 #include "device/session/unit_state.h"
 

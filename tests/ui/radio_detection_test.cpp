@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/radio/radio_module.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"

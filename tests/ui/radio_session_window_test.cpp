@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "gui/radio/module_window.h"
 #include "support/case_names.h"
 #include "support/radio_fixture.h"

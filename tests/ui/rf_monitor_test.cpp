@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/ui/session_windows.h"
 #include "support/radio_fixture.h"
 #include "support/window_widgets.h"
 

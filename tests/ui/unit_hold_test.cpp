@@ -21,7 +21,7 @@ protected:
     {
         const std::string runtime = platformRuntimeFolder();
         platformCreateFolders(runtime);
-        return platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(unit))), false);
+        return platformLockFile(platformJoinPath(runtime, unitLockName("port:" + simPort(unit))), WhenLocked::GiveUp);
     }
 };
 

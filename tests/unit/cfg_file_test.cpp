@@ -130,6 +130,9 @@ TEST_P(CfgParseTest, Lines)
     EXPECT_EQ(parseCfgText(GetParam().text), GetParam().lines);
 }
 
+// Lines used to be read in pieces of this many characters, and the tail of a
+// longer line was taken for a line of its own; a line is now judged whole.
+constexpr size_t kCfgOldReadPiece = 248;
 const std::string kOverlongKey = std::string(kCfgOldReadPiece, 'x');
 
 INSTANTIATE_TEST_SUITE_P(

@@ -174,7 +174,7 @@ TEST(CfgValues, LinesAppliedOverValuesComeBackAsTheirTexts)
                                                              "siren=7\r\nunknown=1\r\n")))
         applyCfgLine(edit, line, kv512);
 
-    const WriteCheckInput input = writeCheckInputOf(edit, kv512, false);
+    const WriteCheckInput input = writeCheckInputOf(edit, kv512, SimPinBlock::Leave);
     EXPECT_EQ(input.kvpinText, "01234");
     EXPECT_EQ(input.canLevelText, "x7");
     EXPECT_EQ(input.numberTexts[1], "+49 1");

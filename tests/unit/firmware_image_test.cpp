@@ -31,6 +31,28 @@ TEST(ImageTypes, TheKv512Row)
     EXPECT_EQ(row.application_valid_marker, marker);
 }
 
+TEST(ImageEncode, TagZerosCrcLowByteFirstThenPayload)
+{
+    const std::string text = "123456789";  // its CRC-16/ARC is 0xBB3D
+    const std::vector<uint8_t> payload(text.begin(), text.end());
+    EXPECT_EQ(asText(encodeImage(imageTypes()[0].tag, payload)), std::string("KV510F3 \0\0\0\0\0\0\x3D\xBB", 16) + text);
+}
+
+TEST(ImageEncode, EveryTypeRoundTripsThroughTheCheck)
+{
+    // The shortest usable file, a last block cut short, and the largest payload below the marker.
+    for (const ImageType& type : imageTypes()) {
+        for (const size_t length : {kImageMinimumSize - kImageHeaderSize, size_t{10001}, size_t{8923 * 56}}) {
+            SCOPED_TRACE(std::string(type.display_name) + ", " + std::to_string(length) + " bytes");
+            const std::vector<uint8_t> payload = testPayload(length, static_cast<uint8_t>(length));
+            FirmwareImage image;
+            ASSERT_EQ(checkImage(encodeImage(type.tag, payload), &image), ImageCheck::Usable);
+            EXPECT_EQ(image.type, &type);
+            EXPECT_EQ(image.payload, payload);
+        }
+    }
+}
+
 struct ImageCase {
     const char* name;
     std::vector<uint8_t> bytes;

@@ -203,10 +203,11 @@ protected:
     void TearDown() override { vehicleSectionClosed(); }
 
     // selectVehicle as the widget layer runs it; returns what the model list shows.
-    VehicleChoice select(int canLevel, int carNumber, bool updateEntry)
+    VehicleChoice select(int canLevel, int carNumber, CanLevelEntry canLevelEntry)
     {
+        const bool updateEntry = canLevelEntry == CanLevelEntry::Rewrite;
         VehicleChoice shown;
-        if (const auto choice = beginSelectVehicle(canLevel, carNumber, updateEntry)) {
+        if (const auto choice = beginSelectVehicle(canLevel, carNumber, canLevelEntry)) {
             EXPECT_EQ(vehicleEntryUpdate(), updateEntry);
             if (choice->found()) {
                 show(choice->maker, 0);  // the producer list's "changed" fills the model list
@@ -239,7 +240,7 @@ TEST_F(VehicleSelection, NothingHappensBeforeTheListsExist)
     EXPECT_FALSE(vehicleListsExist());
     EXPECT_EQ(vehicleSectionNumber(), 0);
     EXPECT_EQ(canLevelToReselect("6"), 0);
-    EXPECT_FALSE(beginSelectVehicle(6, 552, false).has_value());
+    EXPECT_FALSE(beginSelectVehicle(6, 552, CanLevelEntry::Keep).has_value());
     EXPECT_TRUE(vehicleEntryUpdate()) << "skipped straight to the last step";
     endSelectVehicle(6);
     EXPECT_EQ(lastAppliedCanLevel(), 6);
@@ -258,7 +259,7 @@ TEST_F(VehicleSelection, LoadingSelectsTheExactRowAndKeepsTheDeviceLevel)
     show(0, 0);  // the page fills the first maker's list once
     EXPECT_EQ(entry, "29");
 
-    const VehicleChoice shown = select(104, 552, true);
+    const VehicleChoice shown = select(104, 552, CanLevelEntry::Rewrite);
     ASSERT_TRUE(shown.found());
     EXPECT_EQ(shown.row->carNumber, 552) << "not the row before it with the same model, variant and years";
     EXPECT_EQ(selectionCarNumber(shown.maker, shown.position), 552);
@@ -276,7 +277,7 @@ TEST_F(VehicleSelection, TypingALevelSelectsWithoutRewritingTheEntry)
     entry = "110";
     const int level = canLevelToReselect(entry.c_str());
     ASSERT_EQ(level, 110);
-    const VehicleChoice shown = select(level, 0, false);
+    const VehicleChoice shown = select(level, 0, CanLevelEntry::Keep);
     ASSERT_TRUE(shown.found());
     EXPECT_EQ(modelListText(*shown.row, "year"), "A1 8X year 2010->");
     EXPECT_NE(shown.row->canLevel, 110);
@@ -304,11 +305,11 @@ TEST_F(VehicleSelection, AnUnknownCarNumberFromAFileLeavesNothingChosen)
     entry = "29";
 
     // The file reader selects by car number alone (level 0) and keeps the entry.
-    EXPECT_FALSE(select(0, 1198, false).found()) << "hidden on this firmware";
+    EXPECT_FALSE(select(0, 1198, CanLevelEntry::Keep).found()) << "hidden on this firmware";
     EXPECT_EQ(entry, "29");
     EXPECT_EQ(selectionCarNumber(-1, -1), 0);
-    EXPECT_FALSE(select(0, 0, false).found()) << "a file saved with nothing chosen";
-    EXPECT_FALSE(select(0, 0xFFFF, false).found()) << "the default car number";
+    EXPECT_FALSE(select(0, 0, CanLevelEntry::Keep).found()) << "a file saved with nothing chosen";
+    EXPECT_FALSE(select(0, 0xFFFF, CanLevelEntry::Keep).found()) << "the default car number";
 }
 
 TEST_F(VehicleSelection, BelowTheOldestFirmwareNothingIsSelected)
@@ -318,7 +319,7 @@ TEST_F(VehicleSelection, BelowTheOldestFirmwareNothingIsSelected)
         EXPECT_EQ(applyShownModel(m, 0), nullptr);
         EXPECT_EQ(selectionCarNumber(m, 0), 0);
     }
-    EXPECT_FALSE(select(29, 190, true).found());
+    EXPECT_FALSE(select(29, 190, CanLevelEntry::Rewrite).found());
     EXPECT_EQ(entry, "29");
 }
 
@@ -326,7 +327,7 @@ TEST_F(VehicleSelection, AllVehiclesModeAndClosing)
 {
     vehicleSectionOpened(3, kMajor3Firmware, true);
     EXPECT_EQ(vehicleListVersion(), kAllVehiclesVersion);
-    const VehicleChoice scania = select(236, 0, true);
+    const VehicleChoice scania = select(236, 0, CanLevelEntry::Rewrite);
     ASSERT_TRUE(scania.found());
     EXPECT_EQ(selectionCarNumber(scania.maker, scania.position), scania.row->carNumber);
 

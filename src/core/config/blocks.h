@@ -45,6 +45,13 @@ inline constexpr std::array<BlockId, kBlockCount> kBlockOrder = {
 };
 constexpr size_t blockIndex(BlockId block) { return static_cast<size_t>(block); }
 
+// Whether a write checks and writes the SIM PIN block: only once its row has
+// been revealed on the GSM page.
+enum class SimPinBlock {
+    Leave,
+    Write,
+};
+
 constexpr uint16_t kMain1Address = 0x200;  // 512
 constexpr size_t kMain1Length = 9;
 constexpr uint16_t kMain2Address = 0x20C;  // 524

@@ -35,10 +35,6 @@ constexpr size_t kCfgMaxFileBytes = 64 * 1024;
 constexpr size_t kCfgMaxValueBytes = kMaxReferenceNumberChars;
 // Bytes of the threshold text after ";" kept, as its reference text holds.
 constexpr size_t kCfgMaxThresholdTextBytes = kMaxThresholdReferenceChars;
-// Lines used to be read in pieces of this many characters, and the tail of a
-// longer line was taken for a line of its own. A line is now judged whole,
-// whatever its length; the constant stays for the tests that show it.
-constexpr size_t kCfgOldReadPiece = 248;
 
 // ---------------------------------------------------------------------------
 // The key table.

@@ -118,12 +118,12 @@ void applyCfgLine(ConfigurationEdit& edit, const CfgLine& line, const DeviceVari
     }
 }
 
-WriteCheckInput writeCheckInputOf(const ConfigurationEdit& edit, const DeviceVariant& variant, bool simPinRevealed)
+WriteCheckInput writeCheckInputOf(const ConfigurationEdit& edit, const DeviceVariant& variant, SimPinBlock simPin)
 {
     WriteCheckInput input;
     input.phoneCount = edit.values[FieldId::PhoneCount];
     input.kvpinText = edit.values.kvpinText;
-    input.simPinRevealed = simPinRevealed;
+    input.simPinRevealed = simPin == SimPinBlock::Write;
     input.simPinText = edit.values.simPin;
     input.canLevelText = edit.canLevelText;
     input.ignoreCodeText = edit.ignoreCodeText;

@@ -32,7 +32,7 @@ ConfigurationEdit configurationEditOf(const ConfigurationValues& values);
 void applyCfgLine(ConfigurationEdit& edit, const CfgLine& line, const DeviceVariant& variant);
 
 // The write checks' input as the pages build it from what they show.
-WriteCheckInput writeCheckInputOf(const ConfigurationEdit& edit, const DeviceVariant& variant, bool simPinRevealed);
+WriteCheckInput writeCheckInputOf(const ConfigurationEdit& edit, const DeviceVariant& variant, SimPinBlock simPin);
 
 // What goes into the blocks once the checks passed: the checked CAN level,
 // ignore code and normalised numbers in place of the texts typed.

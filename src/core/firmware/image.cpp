@@ -68,6 +68,21 @@ ImageCheck checkImage(std::span<const uint8_t> bytes, FirmwareImage* image)
     return ImageCheck::Usable;
 }
 
+std::vector<uint8_t> encodeImage(const std::array<char, kImageTagSize>& tag, std::span<const uint8_t> payload)
+{
+    uint16_t crc = 0;
+    for (uint8_t byte : payload)
+        crc = crc16Step(crc, byte);
+    std::vector<uint8_t> file;
+    file.reserve(kImageHeaderSize + payload.size());
+    file.insert(file.end(), tag.begin(), tag.end());
+    file.resize(kImageCrcOffset, 0);
+    file.push_back(static_cast<uint8_t>(crc & 0xFF));
+    file.push_back(static_cast<uint8_t>(crc >> 8));
+    file.insert(file.end(), payload.begin(), payload.end());
+    return file;
+}
+
 MessageId imageCheckMessage(ImageCheck check)
 {
     switch (check) {

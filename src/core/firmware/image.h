@@ -63,6 +63,11 @@ struct FirmwareImage {
 // filled only for a usable one.
 ImageCheck checkImage(std::span<const uint8_t> bytes, FirmwareImage* image);
 
+// The file checkImage reads: the tag, six zero bytes, the payload's CRC-16 (low
+// byte first), the payload. Any tag and length, so that the ones refused can be
+// written too.
+std::vector<uint8_t> encodeImage(const std::array<char, kImageTagSize>& tag, std::span<const uint8_t> payload);
+
 // Reads at most `limit` bytes of the file named by a UTF-8 path (used as it is,
 // so no character of the name is lost) into `buffer`; returns the number read,
 // 0 when it cannot be opened or is empty.

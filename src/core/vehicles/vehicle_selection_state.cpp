@@ -69,13 +69,13 @@ const VehicleModel* applyShownModel(int makerIndex, int position)
     return row;
 }
 
-std::optional<VehicleChoice> beginSelectVehicle(int canLevel, int carNumber, bool updateEntry)
+std::optional<VehicleChoice> beginSelectVehicle(int canLevel, int carNumber, CanLevelEntry entry)
 {
     if (!vehicleListsExist()) {
         return std::nullopt;
     }
     const VehicleChoice choice = findVehicle(vehicleMakers(), state().version, canLevel, carNumber);
-    state().entryUpdate = updateEntry;
+    state().entryUpdate = entry == CanLevelEntry::Rewrite;
     return choice;
 }
 

@@ -5,11 +5,11 @@
 //
 //   showSelectedModel: row = applyShownModel(producer, position); stop when null;
 //       if vehicleEntryUpdate(), entry text = row->canLevel; note = vehicleNote(*row, language).
-//   selectVehicle(level, car, update): if (auto choice = beginSelectVehicle(level, car, update)) {
+//   selectVehicle(level, car, entry): if (auto choice = beginSelectVehicle(level, car, entry)) {
 //       choose choice->maker in the producer list; with no row empty the model list and the
 //       note, else fill the model list and choose choice->position }
-//       endSelectVehicle(level); if update, entry text = level.
-//   onCanLevelEdited: level = canLevelToReselect(text); if level, selectVehicle(level, 0, false);
+//       endSelectVehicle(level); if entry is Rewrite, entry text = level.
+//   onCanLevelEdited: level = canLevelToReselect(text); if level, selectVehicle(level, 0, Keep);
 //       then the numeric change mark.
 //   selectedCarNumber: selectionCarNumber(producer, position).
 //
@@ -22,6 +22,13 @@
 #include <optional>
 
 #include "core/vehicles/vehicle_selection.h"
+
+// What selecting a vehicle does to the CAN level entry: kept when the entry
+// itself (or a loaded file) asked for the selection.
+enum class CanLevelEntry {
+    Rewrite,  // with the selected level
+    Keep,
+};
 
 // The rows were built with this row number (positive) for a device with this
 // firmware; the lists filter with it for as long as they live. Resets the
@@ -46,8 +53,8 @@ const VehicleModel* applyShownModel(int makerIndex, int position);
 
 // selectVehicle, steps before the lists are set: nullopt when the lists do not
 // exist (only endSelectVehicle follows); otherwise the row to choose (possibly
-// none), and the entry-update flag now follows updateEntry.
-std::optional<VehicleChoice> beginSelectVehicle(int canLevel, int carNumber, bool updateEntry);
+// none), and entry updates are on only for CanLevelEntry::Rewrite.
+std::optional<VehicleChoice> beginSelectVehicle(int canLevel, int carNumber, CanLevelEntry entry);
 // selectVehicle, last step: the given level is the applied one and entry updates are on again.
 void endSelectVehicle(int canLevel);
 

@@ -71,9 +71,10 @@ ConfigurationTransferResult readConfiguration(const DeviceVariant& variant, Conf
 }
 
 ConfigurationTransferResult writeConfigurationBlocks(const DeviceVariant& variant, const ConfigurationValues& values,
-                                                     bool includeSimPin, const BlockStep& beforeBlock,
+                                                     SimPinBlock simPin, const BlockStep& beforeBlock,
                                                      const ProgressListener& progress)
 {
+    const bool includeSimPin = simPin == SimPinBlock::Write;
     const bool longForm = variant.longAddressing();
     const int total = static_cast<int>(kBlockOrder.size()) - (includeSimPin ? 0 : 1);
     int done = 0;

@@ -44,11 +44,11 @@ ConfigurationTransferResult readConfiguration(const DeviceVariant& variant, Conf
                                               const ProgressListener& progress = {});
 
 // Every block of kBlockOrder built from `values` and written with its
-// read-back (the SIM PIN block only when includeSimPin), then one discarded
+// read-back (the SIM PIN block only with SimPinBlock::Write), then one discarded
 // receive and the end-of-write command 9. Stops at the first block that fails;
 // the end command goes only after every block went through.
 ConfigurationTransferResult writeConfigurationBlocks(const DeviceVariant& variant, const ConfigurationValues& values,
-                                                     bool includeSimPin, const BlockStep& beforeBlock = {},
+                                                     SimPinBlock simPin, const BlockStep& beforeBlock = {},
                                                      const ProgressListener& progress = {});
 
 // "block 0x02C6 (710): read-back differs", "end of write not sent", or "done".

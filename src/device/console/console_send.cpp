@@ -39,9 +39,10 @@ std::string awaitDirectReply()
 
 }  // namespace
 
-ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply,
+ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, ConsoleReply replyWait,
                               std::string* replyLine)
 {
+    const bool awaitReply = replyWait == ConsoleReply::Await;
     if (replyLine)
         replyLine->clear();
     std::string answer;

@@ -13,10 +13,16 @@ enum class ConsoleSendResult {
 
 constexpr int kConsoleReplyExchanges = 99;
 
+// The console's "response" switch: whether a send waits for the device's reply.
+enum class ConsoleReply {
+    Await,
+    DontAwait,
+};
+
 // Parses the command text (two hex digits, a third character "B" or "b" for
 // the module tunnel) and the data text (with its escapes), stores the texts
-// in the history, logs the request, sends it and, when `awaitReply`, waits for
-// the reply (up to 99 exchanges directly) and logs it. `replyLine`, when
+// in the history, logs the request, sends it and, when it awaits the reply,
+// waits for it (up to 99 exchanges directly) and logs it. `replyLine`, when
 // given, receives the reply line as logged, or stays empty when none came.
-ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, bool awaitReply,
+ConsoleSendResult consoleSend(std::string_view commandText, std::string_view dataText, ConsoleReply replyWait,
                               std::string* replyLine = nullptr);

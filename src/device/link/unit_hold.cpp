@@ -27,7 +27,7 @@ UnitHoldTry holdUnit(const ListedUnit& unit)
     const std::string folder = platformRuntimeFolder();
     platformCreateFolders(folder);  // when it fails, the lock is simply not had
     bool busy = false;
-    FileLock lock = platformLockFile(platformJoinPath(folder, unitLockName(unitName(unit))), false, &busy);
+    FileLock lock = platformLockFile(platformJoinPath(folder, unitLockName(unitName(unit))), WhenLocked::GiveUp, &busy);
     if (busy)
         return UnitHoldTry::Busy;
     hold() = HoldPart{unit, std::move(lock)};

@@ -85,12 +85,12 @@ std::optional<int> readNameLimit()
     return parseNameLimit(reply);
 }
 
-std::optional<std::string> readModuleName(unsigned replyDelayMs, bool trimmed)
+std::optional<std::string> readModuleName(unsigned replyDelayMs, NameBlanks blanks)
 {
     char reply[kTunnelReplyCapacity] = {};
     if (!moduleQueryLine(module_cmd::GetName, "", replyDelayMs, reply))
         return std::nullopt;
-    if (trimmed)
+    if (blanks == NameBlanks::Trimmed)
         return trimmedName(reply);
     return std::string(reply + kReplyHeadChars);
 }
@@ -126,7 +126,7 @@ DeviceList readDeviceList(const DeviceListSteps& steps)
         list.outcome = ListRead::Stopped;
         return list;
     }
-    std::optional<std::string> name = readModuleName(kListReplyMs, true);
+    std::optional<std::string> name = readModuleName(kListReplyMs, NameBlanks::Trimmed);
     if (!name)
         return list;
     list.name = std::move(*name);
@@ -227,7 +227,7 @@ std::optional<std::string> restoreDefaultName()
 {
     if (!setDefaultModuleName())
         return std::nullopt;
-    return readModuleName(kNameReplyMs, false);
+    return readModuleName(kNameReplyMs, NameBlanks::Kept);
 }
 
 void resumeRadioWork()

@@ -46,8 +46,13 @@ std::optional<ModuleIdentity> readModuleIdentity();
 std::optional<DeviceSummary> readDeviceSummary(unsigned replyDelayMs);
 std::optional<DeviceRecord> readDeviceRecord(int row);
 std::optional<int> readNameLimit();
-// The module name as received; `trimmed` drops its trailing blanks.
-std::optional<std::string> readModuleName(unsigned replyDelayMs, bool trimmed);
+// What reading the module name does with its trailing blanks.
+enum class NameBlanks {
+    Trimmed,
+    Kept,
+};
+// The module name as received, its trailing blanks trimmed or kept.
+std::optional<std::string> readModuleName(unsigned replyDelayMs, NameBlanks blanks);
 
 // One device row: its record read up to kRowTries times until one answers.
 // `afterReply` runs once a record came, before it is handed back.

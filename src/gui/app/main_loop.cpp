@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "gui/radio/detection_ui.h"
 #include "gui/ui/dialogs.h"
+#include "gui/ui/session_windows.h"
 #include "gui/ui/shared.h"
 #include "device/session/unit_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "gui/app/menus.h"
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/app/window_size.h"
 #include "gui/firmware/autoflash.h"
 #include "gui/console/console_window.h"

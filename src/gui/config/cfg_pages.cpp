@@ -12,7 +12,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/file_chooser.h"
 #include "gui/ui/shared.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 

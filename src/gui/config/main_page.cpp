@@ -9,7 +9,7 @@
 #include "core/i18n/messages.h"
 #include "core/link/identity.h"
 #include "gui/ui/builders.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 #include "device/session/unit_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "gui/config/pages.h"
 #include "core/i18n/messages.h"
 #include "gui/ui/builders.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gui/config/option_widgets.h"
 #include "gui/config/page_widgets.h"
 #include "core/config/record.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/config/option_widgets.h"
 #include "gui/config/page_widgets.h"
 #include "core/link/identity.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 #include "device/session/unit_state.h"
 
 namespace {

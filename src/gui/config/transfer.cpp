@@ -14,7 +14,7 @@
 #include "gui/ui/dialogs.h"
 #include "core/ui/format.h"
 #include "gui/ui/shared.h"
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void loadConfiguration(LoadMode mode)
     const auto showBlock = [&](BlockId block, const ConfigurationValues& taken) {
         showLoadedBlock(block, taken, configurationEditOf(taken), variant);
         if (block == BlockId::Gsm2)
-            selectVehicle(taken[FieldId::CanLevel], taken[FieldId::CarNumber], true);
+            selectVehicle(taken[FieldId::CanLevel], taken[FieldId::CarNumber], CanLevelEntry::Rewrite);
     };
     const ConfigurationSource source =
         mode == LoadMode::Defaults ? ConfigurationSource::Defaults : ConfigurationSource::Device;
@@ -105,8 +105,9 @@ void writeConfiguration()
     }
 
     const ConfigurationValues values = valuesToWrite(checked, input.phoneCount);
+    const SimPinBlock simPin = currentRecord().simPinRowRevealed() ? SimPinBlock::Write : SimPinBlock::Leave;
     const ConfigurationTransferResult result = writeConfigurationBlocks(
-        variant, values, currentRecord().simPinRowRevealed(), [&](BlockId block, const ConfigurationValues& written) {
+        variant, values, simPin, [&](BlockId block, const ConfigurationValues& written) {
             ConfigurationRecord record = currentRecord();
             record.adoptBlock(block, written, variant, ReferenceSource::Written);
             adoptRecord(std::move(record));

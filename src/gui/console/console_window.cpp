@@ -128,9 +128,11 @@ void sendEntries()
         return;  // closed while the send waited for the main loop's pass
     const std::string command = entryText(state.widgets.command_entry);
     const std::string data = entryText(state.widgets.data_entry);
-    const bool awaitReply = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.widgets.response));
+    const ConsoleReply reply = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(state.widgets.response))
+                                   ? ConsoleReply::Await
+                                   : ConsoleReply::DontAwait;
 
-    const ConsoleSendResult result = consoleSend(command, data, awaitReply);
+    const ConsoleSendResult result = consoleSend(command, data, reply);
     if (!state.widgets.window)
         return;  // closed while the reply was awaited
     markRefused(state.widgets.command_entry, result == ConsoleSendResult::BadCommand);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "device/link/link.h"
 #include "device/monitors/alarm_memory_poller.h"

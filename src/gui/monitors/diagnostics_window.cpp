@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "device/link/link.h"
 #include "device/monitors/diagnostics_listener.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "device/link/link.h"
 #include "device/monitors/signal_poller.h"

@@ -48,9 +48,15 @@ bool refreshAfterRemoval(int firstMoved)
     return true;
 }
 
-void remove(bool all, int row)
+enum class Removal {
+    OneRow,
+    AllRows,
+};
+
+void remove(Removal removal, int row)
 {
     ModuleWork work;
+    const bool all = removal == Removal::AllRows;
     const bool sent = all ? removeAllDevices() : removeDevice(row);
     if (!sent || !moduleWindowOpen() || !refreshAfterRemoval(all ? 0 : row))
         closeModuleWindow();
@@ -77,7 +83,7 @@ void eraseRow(int row)
         return;
     if (!askInModuleWindow(msg(AreYouSureToRemoveDevice)))
         return;
-    remove(false, row);
+    remove(Removal::OneRow, row);
 }
 
 void eraseAll()
@@ -86,7 +92,7 @@ void eraseAll()
         return;
     if (!askInModuleWindow(msg(AreYouSureToRemoveAllDevices)))
         return;
-    remove(true, 0);
+    remove(Removal::AllRows, 0);
 }
 
 void changeName()

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "core/i18n/utf8_text.h"
 #include "device/link/device_operation.h"

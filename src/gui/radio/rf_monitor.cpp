@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/app/session.h"
+#include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "device/link/device_operation.h"
 #include "device/link/link.h"
@@ -138,8 +138,14 @@ constexpr SessionWindowRoutines kRoutines{
     .forget = [] { monitor().widgets = RfMonitorWidgets(); },
 };
 
-GtkWidget* packed(GtkWidget* box, GtkWidget* widget, bool fill = false, int padding = kPadding)
+enum class Stretch {
+    Natural,  // its own height
+    Fill,     // takes and fills what the column has left
+};
+
+GtkWidget* packed(GtkWidget* box, GtkWidget* widget, Stretch stretch = Stretch::Natural, int padding = kPadding)
 {
+    const gboolean fill = stretch == Stretch::Fill;
     gtk_box_pack_start(GTK_BOX(box), widget, fill, fill, static_cast<guint>(padding));
     return widget;
 }
@@ -170,19 +176,20 @@ void openRfMonitor()
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(margins), column);
 
-    packed(column, gap(), false, 0);
-    packed(column, gtk_label_new("Onewire ID:"), false, 0);
-    w.id_label = packed(column, named(gtk_label_new(onewireIdText(onewireId()).c_str()), "rf-monitor-id"), false, 0);
-    packed(column, gap(), false, 0);
+    packed(column, gap(), Stretch::Natural, 0);
+    packed(column, gtk_label_new("Onewire ID:"), Stretch::Natural, 0);
+    w.id_label = packed(column, named(gtk_label_new(onewireIdText(onewireId()).c_str()), "rf-monitor-id"),
+                        Stretch::Natural, 0);
+    packed(column, gap(), Stretch::Natural, 0);
     w.save_button = packed(column, named(gtk_button_new_with_label(msg(SaveRemoteTransmitters)), "rf-monitor-save"));
     w.erase_button = packed(column, named(gtk_button_new_with_label(msg(EraseRemoteTransmitters)), "rf-monitor-erase"));
     w.status_label = packed(column, named(gtk_label_new(""), "rf-monitor-status"));
     gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
     w.indicator =
-        packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), true);
+        packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), Stretch::Fill);
     gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
     setIndicatorText(msg(RfModuleMonitor));
-    packed(column, gap(), false, 0);
+    packed(column, gap(), Stretch::Natural, 0);
 
     // Connected once the widgets exist: a handler may touch any of them.
     g_signal_connect(w.save_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { switchMode(RfMode::Saving); }),

@@ -39,13 +39,18 @@ void connectClicked(const YesNoRow& row, GCallback handler, gpointer data)
     g_signal_connect(row.yes, "clicked", handler, data);
 }
 
+enum class Typing {
+    Allowed,
+    ReadOnly,
+};
+
 // An entry on its own buffer, requested at width x 20, packed without expand.
-EntryField packEntry(GtkWidget* box, int width, bool editable)
+EntryField packEntry(GtkWidget* box, int width, Typing typing)
 {
     GtkEntryBuffer* buffer = gtk_entry_buffer_new(nullptr, 0);
     GtkWidget* entry = gtk_entry_new_with_buffer(buffer);
     g_object_unref(buffer);  // the entry holds it
-    gtk_editable_set_editable(GTK_EDITABLE(entry), editable);
+    gtk_editable_set_editable(GTK_EDITABLE(entry), typing == Typing::Allowed);
     gtk_widget_set_size_request(entry, width, kFieldHeight);
     gtk_box_pack_start(GTK_BOX(box), shown(entry), FALSE, FALSE, 1);
     return EntryField{entry, buffer};
@@ -133,19 +138,19 @@ GtkWidget* addNumberedFieldLabel(int& counter, GtkWidget* box, const char* text,
 
 GtkEntryBuffer* addEntry(GtkWidget* box, const FieldWidths& widths)
 {
-    return packEntry(box, widths.entry, true).buffer;
+    return packEntry(box, widths.entry, Typing::Allowed).buffer;
 }
 
 EntryField addEntryWithHandler(GtkWidget* box, const FieldWidths& widths, GCallback handler, gpointer data)
 {
-    EntryField field = packEntry(box, widths.entry, true);
+    EntryField field = packEntry(box, widths.entry, Typing::Allowed);
     g_signal_connect(field.entry, "changed", handler, data);
     return field;
 }
 
 EntryField addReadonlyEntry(GtkWidget* box, int width)
 {
-    return packEntry(box, width, false);
+    return packEntry(box, width, Typing::ReadOnly);
 }
 
 YesNoRow addYesNoRow(GtkWidget* box, const char* text, const FieldWidths& widths)
@@ -182,9 +187,9 @@ void setYesNoIndex(const YesNoRow& row, int index)
 NameValueRow addNameValueRow(GtkWidget* box, const char* name, int nameWidth)
 {
     GtkWidget* row = shown(gtk_hbox_new(FALSE, 1));
-    const EntryField nameField = packEntry(row, nameWidth, false);
+    const EntryField nameField = packEntry(row, nameWidth, Typing::ReadOnly);
     gtk_entry_buffer_set_text(nameField.buffer, name, -1);
-    const EntryField valueField = packEntry(row, kNameValueWidth, false);
+    const EntryField valueField = packEntry(row, kNameValueWidth, Typing::ReadOnly);
     gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
     return NameValueRow{valueField.buffer, nameField.entry, valueField.entry};
 }

@@ -19,7 +19,7 @@ void FileLock::release()
     native_ = kNone;
 }
 
-FileLock platformLockFile(const std::string& path, bool wait, bool* busy)
+FileLock platformLockFile(const std::string& path, WhenLocked whenLocked, bool* busy)
 {
     if (busy)
         *busy = false;
@@ -33,7 +33,8 @@ FileLock platformLockFile(const std::string& path, bool wait, bool* busy)
         return FileLock();
     OVERLAPPED where{};
     where.OffsetHigh = kLockOffsetHigh;
-    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    const DWORD flags =
+        LOCKFILE_EXCLUSIVE_LOCK | (whenLocked == WhenLocked::Wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
     if (!::LockFileEx(file, flags, 0, 1, 0, &where)) {
         if (busy)
             *busy = ::GetLastError() == ERROR_LOCK_VIOLATION;

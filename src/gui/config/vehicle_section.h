@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/vehicles/vehicle_selection_state.h"
+
 struct VehicleSectionWidgets {
     GtkWidget* producer_list = nullptr;
     GtkWidget* model_list = nullptr;
@@ -28,9 +30,9 @@ void closeVehicleSection();
 void fillModelList();
 // The model list changed: car type label, CAN level (when entry updates are on) and note.
 void showSelectedModel();
-// Selects the lists for a CAN level and a car number (0 = none); `updateEntry`
-// says whether the CAN level entry is rewritten with the level.
-void selectVehicle(int canLevel, int carNumber, bool updateEntry);
+// Selects the lists for a CAN level and a car number (0 = none); `entry` says
+// whether the CAN level entry is rewritten with the level.
+void selectVehicle(int canLevel, int carNumber, CanLevelEntry entry);
 // A loaded file names its vehicle by car number: selects that row, if a
 // visible row has it, and keeps it whatever level the CAN level entry shows
 // (the entry's level becomes the applied one). Otherwise (0, or a number no

@@ -1,4 +1,4 @@
-#include "gui/vehicles/vehicle_section.h"
+#include "gui/config/vehicle_section.h"
 
 #include <gtk/gtk.h>
 
@@ -171,13 +171,13 @@ void showChoice(const VehicleChoice& choice)
 
 }  // namespace
 
-void selectVehicle(int canLevel, int carNumber, bool updateEntry)
+void selectVehicle(int canLevel, int carNumber, CanLevelEntry entry)
 {
     const VehicleSectionWidgets& w = widgets();
-    if (const auto choice = beginSelectVehicle(canLevel, carNumber, updateEntry); choice && w.producer_list)
+    if (const auto choice = beginSelectVehicle(canLevel, carNumber, entry); choice && w.producer_list)
         showChoice(*choice);
     endSelectVehicle(canLevel);
-    if (updateEntry && w.can_level_entry)
+    if (entry == CanLevelEntry::Rewrite && w.can_level_entry)
         setEntryLevel(canLevel);
 }
 
@@ -187,11 +187,11 @@ void selectVehicleOfCarNumber(int carNumber)
     if (!w.producer_list || !w.can_level_entry)
         return;
     const int entryLevel = integerValueOfText(gtk_entry_get_text(GTK_ENTRY(w.can_level_entry)));
-    const auto choice = beginSelectVehicle(0, carNumber, false);
+    const auto choice = beginSelectVehicle(0, carNumber, CanLevelEntry::Keep);
     if (!choice || carNumber == 0 || !choice->found()) {
         endSelectVehicle(lastAppliedCanLevel());
         // What the next mark refresh would choose anyway, chosen now.
-        selectVehicle(entryLevel, 0, false);
+        selectVehicle(entryLevel, 0, CanLevelEntry::Keep);
         return;
     }
     showChoice(*choice);
@@ -206,7 +206,7 @@ void onCanLevelEdited()
     if (!entry)
         return;
     if (const int level = canLevelToReselect(gtk_entry_get_text(GTK_ENTRY(entry))))
-        selectVehicle(level, 0, false);
+        selectVehicle(level, 0, CanLevelEntry::Keep);
     markNumericEntry(entry, currentRecord().reference(FieldId::CanLevel));
 }
 
