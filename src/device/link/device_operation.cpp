@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/console/log.h"
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 #include "platform/clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/link/unit_lock_name.h"
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 #include "platform/file_lock.h"
 #include "platform/state_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/link/frame.h"
 #include "core/monitors/alarm_memory.h"
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 class AlarmMemoryPoller : public KeepingPoller<AlarmCauses> {
 public:

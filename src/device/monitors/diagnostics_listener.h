@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/monitors/diagnostics_poller.h"
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 class DiagnosticsPoller : public KeepingPoller<DiagnosticRows> {
 public:

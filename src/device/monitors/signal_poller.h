@@ -10,7 +10,7 @@
 
 #include "core/link/frame.h"
 #include "core/monitors/signal_table.h"
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 using SignalStatus = std::array<uint8_t, kSignalStatusBytes>;
 

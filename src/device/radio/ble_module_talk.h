@@ -11,7 +11,7 @@
 
 #include "core/radio/ble_devices.h"
 #include "device/radio/ble_module.h"
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 // The pauses the module needs before the opening's commands and before a list.
 constexpr unsigned kModuleOpenPauseMs = 10;

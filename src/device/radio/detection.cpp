@@ -7,7 +7,7 @@
 #include "device/link/link.h"
 #include "platform/clock.h"
 #include "device/radio/radio_state.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/link/commands.h"
 #include "device/link/link.h"
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/link/frame.h"
 #include "core/radio/radio_module.h"
 #include "core/radio/rf_report.h"
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 class RfPoller : public KeepingPoller<RfReportOutcome> {
 public:

@@ -7,7 +7,7 @@
 #include "device/link/link.h"
 #include "device/link/unit_hold.h"
 #include "device/session/unit_pass.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "device/session/unit_pass.h"
 
 #include "device/link/link.h"
-#include "device/session/pollers.h"
-#include "device/session/unit_state.h"
+#include "device/link/pollers.h"
+#include "device/link/unit_state.h"
 #include "platform/clock.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "gui/ui/dialogs.h"
 #include "core/ui/format.h"
 #include "gui/ui/shared.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

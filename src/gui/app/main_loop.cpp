@@ -20,7 +20,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/session_windows.h"
 #include "gui/ui/shared.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

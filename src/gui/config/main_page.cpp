@@ -10,7 +10,7 @@
 #include "core/link/identity.h"
 #include "gui/ui/builders.h"
 #include "gui/config/vehicle_section.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

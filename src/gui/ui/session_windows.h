@@ -6,7 +6,7 @@
 
 #include <gtk/gtk.h>
 
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
 // The windows that live only while a device is connected, in the order the
 // main loop refreshes them on a connected pass.

@@ -1,6 +1,6 @@
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 
 const DeviceIdentity& deviceIdentity()
 {

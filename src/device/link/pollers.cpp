@@ -1,6 +1,6 @@
-#include "device/session/pollers.h"
+#include "device/link/pollers.h"
 
-#include "device/session/session_parts.h"
+#include "device/link/session_parts.h"
 
 void registerPoller(PollerSlot slot, FramePoller* poller)
 {

@@ -14,8 +14,8 @@
 #include "device/link/discovery.h"
 #include "device/link/hid_handle.h"
 #include "device/link/link.h"
-#include "device/session/pollers.h"
-#include "device/session/unit_session.h"
+#include "device/link/pollers.h"
+#include "device/link/unit_session.h"
 #include "platform/file_lock.h"
 
 // The link: the open handle, the text being received, the last frame decoded.
