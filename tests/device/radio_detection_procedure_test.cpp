@@ -14,7 +14,7 @@
 #include "support/case_names.h"
 #include "support/sim_fixture.h"
 #include "support/sim_commands.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

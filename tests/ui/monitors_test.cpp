@@ -21,7 +21,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/session_windows.h"
 #include "support/window_widgets.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

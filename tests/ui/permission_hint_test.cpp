@@ -9,7 +9,7 @@
 #include "device/link/discovery.h"
 #include "support/main_window_fixture.h"
 #include "gui/ui/dialogs.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

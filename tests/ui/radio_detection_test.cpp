@@ -11,7 +11,7 @@
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
 #include "support/window_widgets.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

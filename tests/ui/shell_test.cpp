@@ -13,7 +13,7 @@
 #include "support/main_window_fixture.h"
 #include "gui/ui/builders.h"
 #include "gui/ui/dialogs.h"
-#include "device/session/unit_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

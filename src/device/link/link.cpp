@@ -5,6 +5,7 @@
 #include "core/console/log.h"
 #include "device/link/session_parts.h"
 #include "platform/clock.h"
+#include "device/link/link_handle.h"
 
 namespace {
 
