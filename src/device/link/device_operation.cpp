@@ -89,6 +89,22 @@ bool runDeviceOperation(void (*action)())
     return runOrDefer(WaitingAction{.action = action});
 }
 
+ActivityScope::ActivityScope(DeviceActivity activity)
+    : activity_(activity), was_(operations().activities[static_cast<size_t>(activity)])
+{
+    operations().activities[static_cast<size_t>(activity)] = true;
+}
+
+ActivityScope::~ActivityScope()
+{
+    operations().activities[static_cast<size_t>(activity_)] = was_;
+}
+
+bool activityRunning(DeviceActivity activity)
+{
+    return operations().activities[static_cast<size_t>(activity)];
+}
+
 bool runDeviceOperation(void (*action)(int), int item)
 {
     return runOrDefer(WaitingAction{.itemAction = action, .item = item});

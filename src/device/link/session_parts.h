@@ -43,17 +43,17 @@ struct WaitingAction {
     bool operator==(const WaitingAction&) const = default;
 };
 
-// One device operation at a time.
+// One device operation at a time, and what it is doing.
 struct OperationPart {
     bool running = false;
     DeviceHolder holder = DeviceHolder::Operation;
     std::vector<WaitingAction> waiting;  // each once, in the order asked for
+    std::array<bool, static_cast<size_t>(DeviceActivity::Count)> activities{};
 };
 
 // The radio as the program left it.
 struct RadioPart {
     OnewireId onewire_id{};
-    bool busy = false;
     bool suspended = false;
 };
 

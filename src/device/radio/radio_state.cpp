@@ -1,6 +1,7 @@
 #include "device/radio/radio_state.h"
 
 #include "core/link/commands.h"
+#include "device/link/device_operation.h"
 #include "device/link/link.h"
 #include "device/link/session_parts.h"
 
@@ -45,12 +46,7 @@ bool radioSuspended()
 
 bool radioBusy()
 {
-    return radio().busy;
-}
-
-void setRadioBusy(bool busy)
-{
-    radio().busy = busy;
+    return activityRunning(DeviceActivity::RadioTalk);
 }
 
 const OnewireId& onewireId()

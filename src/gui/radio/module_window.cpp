@@ -92,9 +92,6 @@ struct ModuleWindowState {
     // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
     std::string name_received;
     std::string name_shown;
-    // Set while a module exchange runs: the events pumped meanwhile must not
-    // start another one on top of it.
-    bool working = false;
 };
 
 ModuleWindowState& moduleWindow()
@@ -188,7 +185,7 @@ constexpr SessionWindowRoutines kRoutines{
     // During its own exchanges closing is the user's cancel, which they look out for. During another
     // operation the resume command would take that one's reply: the window stays, as the RF monitor's does.
     .close_by_frame = [] {
-        if (moduleWindow().working)
+        if (activityRunning(DeviceActivity::ModuleExchange))
             closeModuleWindow();
         else
             runDeviceOperation(closeModuleWindow);
@@ -323,7 +320,7 @@ void buildWindow()
     g_signal_connect(w.register_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onRegisterClicked(); }),
                      nullptr);
     g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
-                         if (!moduleWindow().working)
+                         if (!activityRunning(DeviceActivity::ModuleExchange))
                              runDeviceOperation(resetModule);
                      }),
                      nullptr);
@@ -345,7 +342,7 @@ void showNameRow(int limit)
 // The identity and the device list; false at the first module command that failed.
 bool fillWindow(const std::string& version)
 {
-    ModuleWork work;
+    const ModuleWork work;
     setModuleStatus(msg(FetchingBleModuleConfiguration));
     ModuleOpeningSteps steps;
     steps.pause = pumpAndCheck;
@@ -413,7 +410,7 @@ void moduleWindowTick()
     const std::optional<ModuleTick> tick = moduleWindow().poller.takeUpdate();
     if (!tick)
         return;
-    ModuleWork work;
+    const ModuleWork work;
     switch (tick->work) {
     case TickWork::Nothing:
         return;
@@ -440,19 +437,9 @@ void moduleWindowTick()
 
 }  // namespace
 
-ModuleWork::ModuleWork() : was_(moduleWindow().working)
-{
-    moduleWindow().working = true;
-}
-
-ModuleWork::~ModuleWork()
-{
-    moduleWindow().working = was_;
-}
-
 bool moduleWindowIdle()
 {
-    return isOpen() && !moduleWindow().working;
+    return isOpen() && !activityRunning(DeviceActivity::ModuleExchange);
 }
 
 DeviceSummary knownDevices()
@@ -512,7 +499,7 @@ void updateJokerWarning()
 bool refreshDeviceList()
 {
     ModuleWindowState& m = moduleWindow();
-    ModuleWork work;
+    const ModuleWork work;
     busyBegin();
     setModuleStatus(msg(FetchingDeviceList));
     DeviceListSteps steps;
@@ -640,10 +627,12 @@ void openModuleWindow()
 {
     if (presentSessionWindow(SessionWindow::ModuleWindow))
         return;
-    setRadioBusy(true);
-    busyBegin();
-    const std::optional<std::string> version = readModuleVersion();
-    setRadioBusy(false);
+    std::optional<std::string> version;
+    {
+        const ActivityScope talking(DeviceActivity::RadioTalk);
+        busyBegin();
+        version = readModuleVersion();
+    }
     if (version) {
         ModuleWindowState& m = moduleWindow();
         m.poller.registering = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/radio/ble_devices.h"
+#include "device/link/device_operation.h"
 #include "device/radio/ble_module.h"
 #include "gui/radio/module_window.h"
 
@@ -55,14 +56,12 @@ void onEraseAllClicked();
 void onChangeNameClicked();
 void onDefaultNameClicked();
 
-// Marks an exchange as running for its scope.
+// Marks one of the window's module exchanges as running for its scope: the
+// events pumped meanwhile must not start another one on top of it.
 class ModuleWork {
 public:
-    ModuleWork();
-    ~ModuleWork();
-    ModuleWork(const ModuleWork&) = delete;
-    ModuleWork& operator=(const ModuleWork&) = delete;
+    ModuleWork() : scope_(DeviceActivity::ModuleExchange) {}
 
 private:
-    bool was_;
+    ActivityScope scope_;
 };
