@@ -16,6 +16,7 @@
 #include "device/link/link.h"
 #include "sim/sim_bootloader.h"
 #include "sim/sim_control.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/link/frame.h"
 #include "device/link/link.h"
 #include "sim/sim_control.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

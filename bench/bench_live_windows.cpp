@@ -29,6 +29,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/shared.h"
 #include "support/window_widgets.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

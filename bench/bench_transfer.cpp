@@ -16,6 +16,7 @@
 #include "core/link/link_state.h"
 #include "sim/sim_control.h"
 #include "gui/ui/dialogs.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

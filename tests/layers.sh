@@ -44,4 +44,12 @@ if [ -d "$src/gui" ]; then
     failed=1
   fi
 fi
+# hidapi's types stay inside the device layer: no other layer includes hidapi,
+# nor a device header that names its types.
+if grep -rn --include='*.h' --include='*.cpp' \
+     -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](hidapi\.h|device/link/(hid_handle|link_handle|session_parts)\.h|device/firmware/bootloader_port\.h)' \
+     "$src" | grep -v "^$src/device/"; then
+  echo "hidapi's types outside the device layer"
+  failed=1
+fi
 exit "$failed"

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <variant>
 
+#include "device/session/unit_connect.h"
+
 enum class CliCommand {
     Identify,
     Read,
@@ -45,19 +47,10 @@ struct MonitorSelection {
 };
 
 // --device: the path the system lists the unit under, its USB port, or its serial number.
-struct CliDevicePath {
-    std::string path;
-    bool operator==(const CliDevicePath&) const = default;
-};
-struct CliDevicePort {
-    std::string port;
-    bool operator==(const CliDevicePort&) const = default;
-};
-struct CliDeviceSerial {
-    int32_t serial = 0;
-    bool operator==(const CliDeviceSerial&) const = default;
-};
-using CliDeviceChoice = std::variant<std::monostate, CliDevicePath, CliDevicePort, CliDeviceSerial>;
+using CliDevicePath = UnitPath;
+using CliDevicePort = UnitPort;
+using CliDeviceSerial = UnitSerial;
+using CliDeviceChoice = UnitChoice;
 
 struct CliOptions {
     CliCommand command = CliCommand::Identify;

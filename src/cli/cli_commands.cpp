@@ -293,7 +293,7 @@ CliResult commandFlash(const Device& device, const FirmwareImage& image)
 
 CliResult commandList()
 {
-    const std::vector<UnitSummary> units = surveyUnits();
+    const std::vector<UnitSummary> units = listUnits();
     if (currentRun().options.json) {
         std::cout << unitListJson(units);
     } else {

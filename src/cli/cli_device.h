@@ -1,10 +1,9 @@
 // The unit a kvprog-cli command works on: found, identified and held for the
-// run. A station may have several units on one hub and several kvprog-cli runs
-// side by side, one per unit: each run opens only its own unit and holds a
-// lock on it, so that no other run (a list, a search by serial number) sends
-// it a frame meanwhile. A unit is its USB port: a path or serial number named
-// is resolved to the port at the start, and the run follows that port through
-// the unit's restarts, whatever path it comes back under.
+// run (device/session/unit_connect.h), and what the command line says of it.
+// A station may have several units on one hub and several kvprog-cli runs side
+// by side, one per unit: each run opens only its own unit and holds a lock on
+// it, so that no other run (a list, a search by serial number) sends it a
+// frame meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +16,13 @@
 #include "cli/cli_report.h"
 #include "cli/cli_result.h"
 #include "core/link/identity.h"
+#include "device/session/unit_connect.h"
 
 struct Device {
     DeviceIdentity identity;
     std::optional<int32_t> serial;
     bool inBootloader = false;
     std::string identifier;  // "KV512-0428", empty for a bootloader
-};
-
-// What a search does with a device found in its bootloader.
-enum class OnBootloader {
-    Take,
-    Refuse,
-    WaitPast,  // let it go and keep looking for the application until the time is up
 };
 
 // Finds the unit --device names by path, port or serial number (or, without
@@ -46,6 +39,6 @@ std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSecond
 // Lets the unit go: the link closed, its lock released.
 void releaseDevice();
 
-// Every connected unit of ours, each opened, asked and let go in turn; a
-// unit another run holds is reported busy and not opened.
-std::vector<UnitSummary> surveyUnits();
+// Every connected unit of ours as list shows it; a unit another program
+// holds is reported busy and not opened.
+std::vector<UnitSummary> listUnits();

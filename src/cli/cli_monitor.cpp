@@ -1,16 +1,17 @@
 // monitor: what the signal monitor, the diagnostics and the alarm memory
 // windows show, a line at a time. Each pass is the main loop's with those
-// windows open: one exchange, then each monitor reads the frame and sends its
-// own request. None of those windows sends anything as it closes, so neither
-// does the end of the command.
+// windows open (passUnit): one exchange, then each monitor's poller reads the
+// frame and sends its own request. None of those windows sends anything as it
+// closes, so neither does the end of the command.
 #include <iostream>
 
 #include "cli/cli_live.h"
 #include "cli/cli_live_report.h"
 #include "device/link/link.h"
 #include "device/monitors/alarm_memory_poller.h"
-#include "core/monitors/diagnostics_poller.h"
+#include "device/monitors/diagnostics_listener.h"
 #include "device/monitors/signal_poller.h"
+#include "device/session/unit_pass.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 
@@ -31,7 +32,20 @@ public:
     Monitors(const MonitorSelection& watch, const MonitorSelection& required) : required_(required)
     {
         values_.watch = watch;
+        if (watch.signals)
+            registerPoller(PollerSlot::SignalMonitor, &signals_);
+        if (watch.diagnostics)
+            registerPoller(PollerSlot::Diagnostics, &diagnostics_);
+        if (watch.alarms)
+            registerPoller(PollerSlot::AlarmMemory, &alarms_);
     }
+    ~Monitors()
+    {
+        for (const PollerSlot slot : {PollerSlot::SignalMonitor, PollerSlot::Diagnostics, PollerSlot::AlarmMemory})
+            registerPoller(slot, nullptr);
+    }
+    Monitors(const Monitors&) = delete;
+    Monitors& operator=(const Monitors&) = delete;
 
     const MonitorValues& values() const { return values_; }
 
@@ -78,35 +92,28 @@ public:
     }
 
 private:
-    // One pass, in the order the main loop refreshes the windows.
+    // One pass of the connected unit, then what each watched monitor read.
     void pass(MonitorSelection& fresh)
     {
-        if (linkExchange() == 0)
-            linkForgetResponseCode();  // a pass without a frame must not see the last one again
-        const Response& frame = linkResponse();
-        if (values_.watch.signals) {
-            if (const std::optional<SignalUpdate> update = signals_.pass(frame)) {
-                values_.signals = update->status;
-                fresh.signals = true;
-            }
+        passUnit();
+        if (const std::optional<SignalUpdate> update = signals_.takeUpdate()) {
+            values_.signals = update->status;
+            fresh.signals = true;
         }
-        if (values_.watch.diagnostics) {
-            if (const std::optional<DiagnosticRows> rows = readDiagnostics(frame)) {
-                values_.diagnostics = *rows;
-                fresh.diagnostics = true;
-            }
+        if (const std::optional<DiagnosticRows> rows = diagnostics_.takeUpdate()) {
+            values_.diagnostics = *rows;
+            fresh.diagnostics = true;
         }
-        if (values_.watch.alarms) {
-            if (const std::optional<AlarmCauses> causes = alarms_.pass(frame)) {
-                values_.alarms = *causes;
-                fresh.alarms = true;
-            }
+        if (const std::optional<AlarmCauses> causes = alarms_.takeUpdate()) {
+            values_.alarms = *causes;
+            fresh.alarms = true;
         }
     }
 
     MonitorValues values_;
     MonitorSelection required_;
     SignalPoller signals_;
+    DiagnosticsPoller diagnostics_;
     AlarmMemoryPoller alarms_;
 };
 

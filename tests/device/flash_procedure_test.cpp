@@ -15,6 +15,7 @@
 #include "sim/sim_bootloader.h"
 #include "support/firmware_images.h"
 #include "support/sim_fixture.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "device/link/hid_library.h"
 #include "device/link/link.h"
 #include "sim/sim_control.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

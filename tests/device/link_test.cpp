@@ -10,6 +10,7 @@
 #include "device/link/link.h"
 #include "sim/sim_control.h"
 #include "support/sim_fixture.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

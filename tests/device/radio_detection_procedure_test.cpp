@@ -8,12 +8,14 @@
 
 #include "core/link/commands.h"
 #include "core/link/identity.h"
+#include "device/link/device_operation.h"
 #include "device/radio/detection.h"
 #include "device/radio/radio_state.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
 #include "support/sim_fixture.h"
 #include "support/sim_commands.h"
+#include "device/link/unit_state.h"
 
 namespace {
 
@@ -32,7 +34,6 @@ protected:
         DeviceIdentity identity;
         identity.firmware_version_number = 4 * 256 + 28;  // short addressing, as the simulated unit
         setDeviceIdentity(identity);
-        setRadioBusy(false);
         setOnewireId(OnewireId{});
         simSetOtherBusDevices({simRomId(0x28, 0x0000031A7B22)});
         simFitModule(SimModuleKind::Rf, kStoredRf);
@@ -146,9 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Failure, DetectionFailure, testing::ValuesIn(kFailures)
 
 TEST_F(DetectionProcedure, ABusyRadioIsLeftAlone)
 {
-    setRadioBusy(true);
-    const DetectionResult result = detectRadioModule();
-    setRadioBusy(false);
+    DetectionResult result;
+    {
+        const ActivityScope talking(DeviceActivity::RadioTalk);
+        result = detectRadioModule();
+    }
     EXPECT_EQ(result.outcome, DetectionOutcome::NotStarted);
     EXPECT_TRUE(simCommands().empty());
 }

@@ -39,6 +39,7 @@
 #include "sim/sim_radio_control.h"
 #include "support/display.h"
 #include "support/private_home.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

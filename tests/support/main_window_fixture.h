@@ -15,6 +15,7 @@
 #include "support/ui_helpers.h"
 #include "support/window_widgets.h"
 #include "gui/ui/shared.h"
+#include "device/link/unit_state.h"
 
 class MainWindowTest : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 
 #include "device/link/link.h"
 #include "sim/sim_control.h"
+#include "device/link/link_handle.h"
 
 class SimDeviceTest : public testing::Test {
 protected:

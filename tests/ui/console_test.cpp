@@ -16,6 +16,7 @@
 #include "support/scratch_folder.h"
 #include "gui/ui/dialogs.h"
 #include "support/window_widgets.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "sim/sim_ble_devices.h"
 #include "gui/ui/dialogs.h"
 #include "support/window_widgets.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

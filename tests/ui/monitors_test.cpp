@@ -21,6 +21,7 @@
 #include "gui/ui/dialogs.h"
 #include "gui/ui/session_windows.h"
 #include "support/window_widgets.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "device/link/discovery.h"
 #include "support/main_window_fixture.h"
 #include "gui/ui/dialogs.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "support/case_names.h"
 #include "support/radio_fixture.h"
 #include "support/window_widgets.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/main_window_fixture.h"
 #include "gui/ui/builders.h"
 #include "gui/ui/dialogs.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

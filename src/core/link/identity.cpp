@@ -29,26 +29,6 @@ constexpr VariantRow kFamily6Variants[kHighestVariant] = {
 
 }  // namespace
 
-namespace {
-
-DeviceIdentity& identityState()
-{
-    static DeviceIdentity identity;
-    return identity;
-}
-
-}  // namespace
-
-const DeviceIdentity& deviceIdentity()
-{
-    return identityState();
-}
-
-void setDeviceIdentity(const DeviceIdentity& identity)
-{
-    identityState() = identity;
-}
-
 void takeIdentityResponse(DeviceIdentity& identity, const uint8_t* data, int length)
 {
     const auto at = [&](int i) { return i < length ? data[i] : 0; };

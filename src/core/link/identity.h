@@ -20,11 +20,6 @@ struct DeviceIdentity {
     int hardware_variant = 0;
 };
 
-// The connected device's identity, read by every part; the connect sequence
-// replaces it as it learns more.
-const DeviceIdentity& deviceIdentity();
-void setDeviceIdentity(const DeviceIdentity& identity);
-
 // Takes model and firmware from the identity response's data bytes.
 void takeIdentityResponse(DeviceIdentity& identity, const uint8_t* data, int length);
 

@@ -8,6 +8,3 @@ enum LinkState : int {
     ProbingAlt = 9,
     Connected = 16,
 };
-
-LinkState linkState();
-void setLinkState(LinkState state);

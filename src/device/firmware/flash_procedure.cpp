@@ -10,6 +10,7 @@
 #include "device/link/link.h"
 #include "platform/clock.h"
 #include "core/ui/format.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

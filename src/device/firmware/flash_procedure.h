@@ -6,7 +6,6 @@
 
 #include "core/firmware/image.h"
 #include "core/i18n/messages.h"
-#include "device/link/hid_handle.h"
 #include "core/link/operation_progress.h"
 
 // Discovery attempts while the device restarts into its bootloader (each

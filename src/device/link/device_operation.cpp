@@ -3,39 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/link/session_parts.h"
+
 namespace {
 
-// What waits for the device: a request (whenDeviceFree), run as it is, or a
-// click the main loop's pass delivered, run as an operation of its own.
-struct Waiting {
-    void (*action)() = nullptr;
-    void (*itemAction)(int) = nullptr;
-    int item = 0;
-    bool asOperation = false;
-
-    bool operator==(const Waiting&) const = default;
-};
-
-struct OperationState {
-    bool running = false;
-    DeviceHolder holder = DeviceHolder::Operation;
-    std::vector<Waiting> waiting;  // each once, in the order asked for
-};
-
-OperationState& operations()
+OperationPart& operations()
 {
-    static OperationState state;
-    return state;
+    return currentSession().parts().operations;
 }
 
-void addWaiting(const Waiting& entry)
+void addWaiting(const WaitingAction& entry)
 {
-    std::vector<Waiting>& waiting = operations().waiting;
+    std::vector<WaitingAction>& waiting = operations().waiting;
     if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end())
         waiting.push_back(entry);
 }
 
-void runNow(const Waiting& entry)
+void runNow(const WaitingAction& entry)
 {
     if (entry.action)
         entry.action();
@@ -43,7 +27,7 @@ void runNow(const Waiting& entry)
         entry.itemAction(entry.item);
 }
 
-bool runOrDefer(const Waiting& click)
+bool runOrDefer(const WaitingAction& click)
 {
     const DeviceOperation operation;
     if (operation.started()) {
@@ -52,7 +36,7 @@ bool runOrDefer(const Waiting& click)
     }
     if (operations().holder != DeviceHolder::MainLoopPass)
         return false;
-    Waiting deferred = click;
+    WaitingAction deferred = click;
     deferred.asOperation = true;
     addWaiting(deferred);
     return true;
@@ -72,13 +56,13 @@ DeviceOperation::~DeviceOperation()
 {
     if (!started_)
         return;
-    OperationState& state = operations();
+    OperationPart& state = operations();
     state.running = false;
     state.holder = DeviceHolder::Operation;
     // An action may start an operation (or ask for another action) itself.
-    std::vector<Waiting> waiting;
+    std::vector<WaitingAction> waiting;
     waiting.swap(state.waiting);
-    for (const Waiting& entry : waiting) {
+    for (const WaitingAction& entry : waiting) {
         if (entry.asOperation)
             runOrDefer(entry);
         else
@@ -97,15 +81,31 @@ void whenDeviceFree(void (*action)())
         action();
         return;
     }
-    addWaiting(Waiting{.action = action});
+    addWaiting(WaitingAction{.action = action});
 }
 
 bool runDeviceOperation(void (*action)())
 {
-    return runOrDefer(Waiting{.action = action});
+    return runOrDefer(WaitingAction{.action = action});
+}
+
+ActivityScope::ActivityScope(DeviceActivity activity)
+    : activity_(activity), was_(operations().activities[static_cast<size_t>(activity)])
+{
+    operations().activities[static_cast<size_t>(activity)] = true;
+}
+
+ActivityScope::~ActivityScope()
+{
+    operations().activities[static_cast<size_t>(activity_)] = was_;
+}
+
+bool activityRunning(DeviceActivity activity)
+{
+    return operations().activities[static_cast<size_t>(activity)];
 }
 
 bool runDeviceOperation(void (*action)(int), int item)
 {
-    return runOrDefer(Waiting{.itemAction = action, .item = item});
+    return runOrDefer(WaitingAction{.itemAction = action, .item = item});
 }

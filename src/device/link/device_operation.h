@@ -50,3 +50,23 @@ void whenDeviceFree(void (*action)());
 bool runDeviceOperation(void (*action)());
 // The same for a click on one item of a list (a row): `action` gets the item.
 bool runDeviceOperation(void (*action)(int), int item);
+
+// What a running operation is doing that must not be started again from the
+// events it pumps: talking to the radio (detection, the opening of a module
+// window), or one of the module window's exchanges, which closing the window
+// cancels rather than waits for.
+enum class DeviceActivity { RadioTalk, ModuleExchange, Count };
+// Marks the activity as running for the scope's length (nested, it stays
+// marked until the outermost scope ends).
+class ActivityScope {
+public:
+    explicit ActivityScope(DeviceActivity activity);
+    ~ActivityScope();
+    ActivityScope(const ActivityScope&) = delete;
+    ActivityScope& operator=(const ActivityScope&) = delete;
+
+private:
+    DeviceActivity activity_;
+    bool was_;
+};
+bool activityRunning(DeviceActivity activity);

@@ -4,6 +4,7 @@
 #include "core/link/identity.h"
 #include "device/link/link.h"
 #include "core/link/link_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

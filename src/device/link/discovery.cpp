@@ -9,6 +9,7 @@
 #include "device/link/unit_hold.h"
 #include "platform/clock.h"
 #include "platform/usb_port.h"
+#include "device/link/link_handle.h"
 
 namespace {
 

@@ -3,21 +3,15 @@
 #include <utility>
 
 #include "core/console/log.h"
+#include "device/link/session_parts.h"
 #include "platform/clock.h"
+#include "device/link/link_handle.h"
 
 namespace {
 
-struct LinkState {
-    HidHandle handle;
-    FrameReceiver receiver;  // rx_text and rx_pending
-    Response response;
-    LinkStopCheck stopCheck = nullptr;
-};
-
-LinkState& link()
+LinkPart& link()
 {
-    static LinkState state;
-    return state;
+    return currentSession().parts().link;
 }
 
 bool stopped()
@@ -86,7 +80,7 @@ int linkPoll()
 
 int linkReceive()
 {
-    LinkState& state = link();
+    LinkPart& state = link();
     for (int reports = 0; reports < kMaxReportsPerReceive;) {
         if (!state.handle)
             return 0;

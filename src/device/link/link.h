@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "core/link/frame.h"
-#include "device/link/hid_handle.h"
 
 constexpr int kReadTimeoutMs = 25;  // one input report
 constexpr unsigned kPollSettleMs = 10;  // the device needs this after a poll before it answers
@@ -17,10 +16,6 @@ constexpr unsigned kPollSettleMs = 10;  // the device needs this after a poll be
 // sends text messages without end, must not keep one receive going forever.
 constexpr int kMaxReportsPerReceive = 1024;
 
-// Takes ownership of a device opened by discovery (any previous one is closed).
-void linkOpen(HidHandle device);
-// Hands the open device over (to the bootloader transfer) and leaves the link empty.
-HidHandle linkTakeOver();
 bool linkIsOpen();
 // hid_close on the handle, and the link is empty.
 void linkClose();

@@ -3,20 +3,15 @@
 #include <optional>
 
 #include "core/link/unit_lock_name.h"
+#include "device/link/session_parts.h"
 #include "platform/file_lock.h"
 #include "platform/state_folder.h"
 
 namespace {
 
-struct HoldState {
-    std::optional<ListedUnit> unit;
-    FileLock lock;
-};
-
-HoldState& hold()
+HoldPart& hold()
 {
-    static HoldState state;
-    return state;
+    return currentSession().parts().hold;
 }
 
 }  // namespace
@@ -35,13 +30,13 @@ UnitHoldTry holdUnit(const ListedUnit& unit)
     FileLock lock = platformLockFile(platformJoinPath(folder, unitLockName(unitName(unit))), WhenLocked::GiveUp, &busy);
     if (busy)
         return UnitHoldTry::Busy;
-    hold() = HoldState{unit, std::move(lock)};
+    hold() = HoldPart{unit, std::move(lock)};
     return UnitHoldTry::Held;
 }
 
 void releaseUnit()
 {
-    hold() = HoldState{};
+    hold() = HoldPart{};
 }
 
 const ListedUnit* heldUnit()

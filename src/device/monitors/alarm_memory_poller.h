@@ -7,9 +7,12 @@
 
 #include "core/link/frame.h"
 #include "core/monitors/alarm_memory.h"
+#include "device/link/pollers.h"
 
-class AlarmMemoryPoller {
+class AlarmMemoryPoller : public KeepingPoller<AlarmCauses> {
 public:
+    void takeFrame(const Response& frame) override { keep(pass(frame)); }
+
     // The causes carried by `frame`, if it is a reply to the read; then the
     // read goes out on passes 0, 8, 16, ... of this poller.
     std::optional<AlarmCauses> pass(const Response& frame);

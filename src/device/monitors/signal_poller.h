@@ -10,6 +10,7 @@
 
 #include "core/link/frame.h"
 #include "core/monitors/signal_table.h"
+#include "device/link/pollers.h"
 
 using SignalStatus = std::array<uint8_t, kSignalStatusBytes>;
 
@@ -20,8 +21,10 @@ struct SignalUpdate {
     std::bitset<kSignalCount> changed;
 };
 
-class SignalPoller {
+class SignalPoller : public KeepingPoller<SignalUpdate> {
 public:
+    void takeFrame(const Response& frame) override { keep(pass(frame)); }
+
     // The status carried by `frame`, if it is a whole code-9 reply; then the
     // next request goes out, on every pass whatever came, since the reply
     // arrives in a later pass.

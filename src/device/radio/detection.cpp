@@ -4,9 +4,11 @@
 #include "core/config/blocks.h"
 #include "core/link/commands.h"
 #include "core/link/identity.h"
+#include "device/link/device_operation.h"
 #include "device/link/link.h"
 #include "platform/clock.h"
 #include "device/radio/radio_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 
@@ -125,9 +127,10 @@ DetectionResult detectRadioModule()
     if (!linkIsOpen() || radioBusy())
         return result;
 
-    setRadioBusy(true);
-    talkToRadio(result);
-    setRadioBusy(false);
+    {
+        const ActivityScope talking(DeviceActivity::RadioTalk);
+        talkToRadio(result);
+    }
     if (result.outcome != DetectionOutcome::DeviceGone && !radioHandedToWindow(result))
         resumeRadio();
     return result;

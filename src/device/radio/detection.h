@@ -34,6 +34,6 @@ struct DetectionResult {
     std::optional<MessageId> failure;              // the message a failure is shown with; none for quiet ones
 };
 
-// Runs to completion on the caller's thread. Sets radioBusy() while it talks
+// Runs to completion on the caller's thread. Marks the RadioTalk activity (radioBusy()) while it talks
 // to the device, and onewireId() to the stored, then the found ID.
 DetectionResult detectRadioModule();

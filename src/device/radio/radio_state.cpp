@@ -1,23 +1,18 @@
 #include "device/radio/radio_state.h"
 
 #include "core/link/commands.h"
+#include "device/link/device_operation.h"
 #include "device/link/link.h"
+#include "device/link/session_parts.h"
 
 namespace {
 
 constexpr uint8_t kSuspendRadio = 0x00;
 constexpr uint8_t kResumeRadio = 0x01;
 
-struct RadioState {
-    OnewireId onewire_id{};
-    bool busy = false;
-    bool suspended = false;
-};
-
-RadioState& radio()
+RadioPart& radio()
 {
-    static RadioState state;
-    return state;
+    return currentSession().parts().radio;
 }
 
 void sendServiceMode(uint8_t mode)
@@ -51,12 +46,7 @@ bool radioSuspended()
 
 bool radioBusy()
 {
-    return radio().busy;
-}
-
-void setRadioBusy(bool busy)
-{
-    radio().busy = busy;
+    return activityRunning(DeviceActivity::RadioTalk);
 }
 
 const OnewireId& onewireId()

@@ -17,9 +17,9 @@ void noteRadioResumed();
 // Set from a suspend until the next resume.
 bool radioSuspended();
 
-// Set while detection (or the opening of a module window) talks to the device.
+// Set while detection (or the opening of a module window) talks to the device:
+// the guard's RadioTalk activity (device_operation.h).
 bool radioBusy();
-void setRadioBusy(bool busy);
 
 const OnewireId& onewireId();
 void setOnewireId(const OnewireId& id);

@@ -53,6 +53,11 @@ std::optional<RfReportOutcome> RfPoller::pass(const Response& frame, const Onewi
     return outcome;
 }
 
+void RfPoller::takeFrame(const Response& frame)
+{
+    keep(pass(frame, onewireId()));
+}
+
 bool sendRfMonitorClosing()
 {
     linkExchange();

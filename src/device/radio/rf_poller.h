@@ -9,9 +9,13 @@
 #include "core/link/frame.h"
 #include "core/radio/radio_module.h"
 #include "core/radio/rf_report.h"
+#include "device/link/pollers.h"
 
-class RfPoller {
+class RfPoller : public KeepingPoller<RfReportOutcome> {
 public:
+    // A pass with the module ID detection recorded.
+    void takeFrame(const Response& frame) override;
+
     RfMode mode() const { return mode_; }
     // The transmitter being taught while saving (1 for the first).
     int remoteNumber() const { return remote_number_; }

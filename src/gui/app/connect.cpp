@@ -18,6 +18,7 @@
 #include "gui/ui/dialogs.h"
 #include "core/ui/format.h"
 #include "gui/ui/shared.h"
+#include "device/link/unit_state.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ namespace {
         gtk_main_iteration();
 }
 
-void showSerialNumber()
+void showSerialNumber(const std::optional<int32_t>& serial)
 {
-    const std::optional<int32_t> serial = querySerialNumber();
     if (!serial)
         return;  // the label keeps its text
     const std::string text = *serial == kNoSerialNumber ? std::string() : formatText(msg(DeviceSerialNumber), *serial);
@@ -55,10 +55,10 @@ void showVariantName(const DeviceIdentity& id)
 
 }  // namespace
 
-int deviceConnect(GtkWidget* main_box)
+int deviceConnect(const Introduction& introduced, GtkWidget* main_box)
 {
-    const Identification identified = identifyDevice();
-    const DeviceIdentity& id = deviceIdentity();
+    const Identification identified = introduced.identified;
+    const DeviceIdentity& id = introduced.identity;
     if (identified == Identification::Unsupported)
         refuseDevice(id);
     gtk_label_set_text(GTK_LABEL(sharedUi().status_label),
@@ -67,7 +67,7 @@ int deviceConnect(GtkWidget* main_box)
         return 0;
     showVariantName(id);
 
-    showSerialNumber();
+    showSerialNumber(introduced.serial);
 
     teardownSession();  // a connection that was cut short may have left one
     const ButtonArea buttons = buildButtonArea();
@@ -83,7 +83,6 @@ int deviceConnect(GtkWidget* main_box)
     if (sharedUi().main_scroller)
         gtk_widget_set_size_request(sharedUi().main_scroller, kScrollerWidth, height);
     pumpEvents();
-    setLinkState(Connected);
     loadConfiguration(LoadMode::AfterConnect);
     return 1;
 }

@@ -5,9 +5,13 @@
 
 #include <gtk/gtk.h>
 
-// 1 = connected, 0 = not yet (probing goes on). Ends the program, after its
-// message, when the device is not supported.
-int deviceConnect(GtkWidget* main_box);
+#include "device/session/unit_pass.h"
+
+// What the window does with a unit that told who it is: shows its identity,
+// builds the connected UI and loads the configuration. 1 = connected, 0 = not
+// yet (the hardware variant went unanswered: probing goes on). Ends the
+// program, after its message, when the device is not supported.
+int deviceConnect(const Introduction& introduced, GtkWidget* main_box);
 
 constexpr int kScrollerWidth = 990;
 constexpr int kScrollerHeightKv512 = 780;

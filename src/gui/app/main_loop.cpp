@@ -13,20 +13,18 @@
 #include "device/link/discovery.h"
 #include "device/link/link.h"
 #include "device/link/unit_hold.h"
+#include "device/session/unit_pass.h"
 #include "core/link/link_state.h"
 #include "platform/clock.h"
 #include "gui/radio/detection_ui.h"
 #include "gui/ui/dialogs.h"
 #include "gui/ui/session_windows.h"
 #include "gui/ui/shared.h"
+#include "device/link/unit_state.h"
 
 namespace {
 
-constexpr unsigned kSearchPauseMs = 100;
 constexpr unsigned kPassPauseMs = 5;
-// Every state above this one has a device to talk to (the loop compares by size);
-// its answer is read on every pass.
-constexpr int kLastStateWithoutDevice = 7;
 // A device that has just appeared (plugged in, or restarted after a firmware
 // update) may be listed before the udev rule has given us its node: only a
 // refusal that lasts this many searches (about 1.5 s) is worth a hint.
@@ -58,16 +56,14 @@ void showSearching()
     setStatus(sharedUi().variant_label, "");
 }
 
-void search()
+// What the search found, for the user.
+void showFound(DiscoveryResult found)
 {
-    const DiscoveryResult found = linkDiscover();
     if (found != DeviceNotPermitted)
         loop().refused_searches = 0;
     switch (found) {
     case ProgrammerFound:
         setStatus(sharedUi().status_label, msg(PleaseWait));
-        linkExchange();  // whatever was waiting in the device is stale
-        setLinkState(Probing);
         break;
     case BootloaderFound:
         showMessage(msg(DeviceNotProgrammedProperly));
@@ -100,34 +96,26 @@ void mainLoopPass()
         return;
     }
 
-    if (!linkIsOpen()) {
-        // The unit is gone (or was let go after a flash): another program of
-        // ours may have it now, and this one may take whichever unit is free.
+    // The unit is gone (or was let go after a flash): another program of ours
+    // may have it now, and this one may take whichever unit is free.
+    if (!linkIsOpen())
         releaseUnit();
-        platformSleepMilliseconds(kSearchPauseMs);
-        if (linkState() != Searching) {
-            setLinkState(Searching);
-            teardownSession();  // everything built on connect goes with the device
-        }
+    const UnitPass pass = passUnit();
+    if (pass.gone)
+        teardownSession();  // everything built on connect goes with the device
+    if (pass.noDevice)
         showSearching();
+    if (pass.introduced) {
+        if (deviceConnect(*pass.introduced, sharedUi().main_box) == 1)
+            return;
+        probeSend();  // the hardware variant went unanswered: probing goes on
     }
-
-    if (linkState() > kLastStateWithoutDevice && probeReceive() && deviceConnect(sharedUi().main_box) == 1)
-        return;
-
-    switch (linkState()) {
-    case Searching:
-        search();
-        break;
-    case Probing:
-    case ProbingAlt:
-        probeSend();
-        break;
-    case Connected:
+    if (pass.found)
+        showFound(*pass.found);
+    if (pass.polled) {
         refreshSessionWindows();
         if (takeRadioReopenRequest())
             openRadioModule();
-        break;
     }
 
     if (autoflashArmed() && linkIsOpen())

@@ -7,9 +7,8 @@
 #include "gui/config/cfg_pages.h"
 #include "gui/firmware/flash_window.h"
 #include "core/i18n/messages.h"
-#include "core/link/commands.h"
 #include "device/link/device_operation.h"
-#include "device/link/link.h"
+#include "device/link/device_reset.h"
 #include "gui/radio/ble_update_window.h"
 #include "gui/ui/builders.h"
 #include "gui/ui/dialogs.h"
@@ -47,10 +46,8 @@ GtkWidget* buildToolsMenu()
 void onDeviceReset()
 {
     // Without a device, or when the command never left, there is nothing to report.
-    if (!linkSend(command::DeviceReset, nullptr, 0))
-        return;
-    linkExchange();  // whatever comes back is not looked at
-    showMessage("Reset OK");
+    if (resetDevice())
+        showMessage("Reset OK");
 }
 
 void buildMenuBar(GtkWidget* main_box, const std::string& programFile)

@@ -10,6 +10,7 @@
 #include "core/link/identity.h"
 #include "gui/ui/builders.h"
 #include "gui/config/vehicle_section.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

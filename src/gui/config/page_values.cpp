@@ -11,6 +11,7 @@
 #include "gui/config/page_widgets.h"
 #include "core/link/identity.h"
 #include "gui/config/vehicle_section.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

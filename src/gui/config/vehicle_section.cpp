@@ -16,6 +16,7 @@
 #include "gui/ui/builders.h"
 #include "core/ui/format.h"
 #include "core/vehicles/vehicle_selection_state.h"
+#include "device/link/unit_state.h"
 
 namespace {
 

@@ -31,6 +31,7 @@ AlarmMemoryState& alarmMemory()
 
 constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::AlarmMemory,
+    .poller = []() -> FramePoller* { return &alarmMemory().poller; },
     .refresh = refreshAlarmMemory,
     .forget = [] { alarmMemory().entries = {}; },  // the poll counter runs on
 };
@@ -80,7 +81,7 @@ void refreshAlarmMemory()
     AlarmMemoryState& state = alarmMemory();
     if (!sessionWindowOpen(SessionWindow::AlarmMemory))
         return;
-    const std::optional<AlarmCauses> causes = state.poller.pass(linkResponse());
+    const std::optional<AlarmCauses> causes = state.poller.takeUpdate();
     if (!causes)
         return;
     // Mostly the same causes read again: an entry is only redrawn when its text changes.

@@ -9,7 +9,7 @@
 #include "gui/ui/session_windows.h"
 #include "core/i18n/messages.h"
 #include "device/link/link.h"
-#include "core/monitors/diagnostics_poller.h"
+#include "device/monitors/diagnostics_listener.h"
 #include "gui/ui/builders.h"
 
 namespace {
@@ -19,6 +19,7 @@ constexpr int kDiagnosticsNameWidth = 200;
 constexpr size_t RowCount = kDiagnosticRowCount;
 
 struct DiagnosticsState {
+    DiagnosticsPoller poller;
     std::array<NameValueRow, RowCount> rows{};
     // The colour each ranged row shows: none, good or bad.
     std::array<std::optional<bool>, RowCount> shown_good{};
@@ -49,6 +50,7 @@ void show(size_t row, const DiagnosticRow& shown)
 
 constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::Diagnostics,
+    .poller = []() -> FramePoller* { return &diagnostics().poller; },
     .refresh = refreshDiagnostics,
     .forget = [] { diagnostics() = DiagnosticsState(); },
 };
@@ -78,7 +80,7 @@ void refreshDiagnostics()
     if (!sessionWindowOpen(SessionWindow::Diagnostics))
         return;
     // A short frame is not read: what is shown stays.
-    if (const std::optional<DiagnosticRows> rows = readDiagnostics(linkResponse()))
+    if (const std::optional<DiagnosticRows> rows = diagnostics().poller.takeUpdate())
         for (size_t row = 0; row < RowCount; ++row)
             show(row, (*rows)[row]);
 }

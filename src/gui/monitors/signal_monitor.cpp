@@ -106,6 +106,7 @@ void paint(const SignalUpdate& update)
 
 constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::SignalMonitor,
+    .poller = []() -> FramePoller* { return &monitor().poller; },
     .refresh = refreshSignalMonitor,
     .forget = [] { monitor() = SignalMonitorState(); },
 };
@@ -137,7 +138,7 @@ void refreshSignalMonitor()
 {
     if (!sessionWindowOpen(SessionWindow::SignalMonitor))
         return;
-    if (const std::optional<SignalUpdate> update = monitor().poller.pass(linkResponse()))
+    if (const std::optional<SignalUpdate> update = monitor().poller.takeUpdate())
         paint(*update);
 }
 

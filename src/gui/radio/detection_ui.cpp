@@ -1,6 +1,7 @@
 #include "gui/radio/detection_ui.h"
 
 #include "core/i18n/messages.h"
+#include "device/link/device_operation.h"
 #include "device/link/link.h"
 #include "platform/clock.h"
 #include "device/radio/detection.h"
@@ -28,9 +29,8 @@ void waitForMessageClosed()
 void announceNewModule(const OnewireId& id)
 {
     showMessage(formatText(msg(NewRadioConfigured), id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7]).c_str());
-    setRadioBusy(true);
+    const ActivityScope talking(DeviceActivity::RadioTalk);
     waitForMessageClosed();
-    setRadioBusy(false);
 }
 
 }  // namespace
@@ -49,9 +49,10 @@ void openRadioModule()
     }
 
     // busyBegin lets the toolkit run: the radio already counts as busy then.
-    setRadioBusy(true);
-    busyBegin();
-    setRadioBusy(false);
+    {
+        const ActivityScope talking(DeviceActivity::RadioTalk);
+        busyBegin();
+    }
     const DetectionResult found = detectRadioModule();
     busyEnd();
     if (found.failure)

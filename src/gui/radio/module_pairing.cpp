@@ -55,7 +55,7 @@ enum class Removal {
 
 void remove(Removal removal, int row)
 {
-    ModuleWork work;
+    const ModuleWork work;
     const bool all = removal == Removal::AllRows;
     const bool sent = all ? removeAllDevices() : removeDevice(row);
     if (!sent || !moduleWindowOpen() || !refreshAfterRemoval(all ? 0 : row))
@@ -68,7 +68,7 @@ void registerOrStop()
         return;
     RegisterStep step = RegisterStep::Full;
     {
-        ModuleWork work;
+        const ModuleWork work;
         step = toggleRegistration(knownDevices(), registering());
         showRegisterStep(step);
     }
@@ -102,7 +102,7 @@ void changeName()
     const ModuleNameEdit edit = moduleNameEdit();
     NameChange change = NameChange::Failed;
     {
-        ModuleWork work;
+        const ModuleWork work;
         change = changeModuleName(edit.to_send, edit.limit);
         if (change == NameChange::Failed)
             closeModuleWindow();
@@ -120,7 +120,7 @@ void restoreName()
 {
     if (!moduleWindowIdle())
         return;
-    ModuleWork work;
+    const ModuleWork work;
     const std::optional<std::string> name = restoreDefaultName();
     if (!name) {
         closeModuleWindow();
@@ -131,9 +131,9 @@ void restoreName()
 
 }  // namespace
 
-void pollRegistrationStep()
+void showRegistrationStep(RegistrationPoll poll)
 {
-    switch (pollRegistration()) {
+    switch (poll) {
     case RegistrationPoll::Failed:
         closeModuleWindow();
         return;

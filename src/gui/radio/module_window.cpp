@@ -10,6 +10,7 @@
 #include "device/link/device_operation.h"
 #include "platform/clock.h"
 #include "device/radio/ble_module.h"
+#include "device/radio/ble_module_talk.h"
 #include "gui/radio/module_icons.h"
 #include "gui/radio/module_window_state.h"
 #include "device/radio/radio_state.h"
@@ -40,8 +41,6 @@ constexpr int kNameEntryWidth = 180;
 constexpr int kNameButtonWidth = 150;
 constexpr int kNameRowHeight = 20;
 constexpr int kStatusRows = 8;           // rows the status report has bits for
-constexpr unsigned kOpenPauseMs = 10;
-constexpr unsigned kListPauseMs = 20;
 const GdkColor kBlack{0, 0, 0, 0};
 const GdkColor kGreen{0, 0, 0xD000, 0};
 const GdkColor kRed{0, 0xFFFF, 0, 0};
@@ -77,12 +76,12 @@ struct ModuleWindowWidgets {
 
 struct ModuleWindowState {
     ModuleWindowWidgets widgets;
-    bool registering = false;
-    int device_count = 0;
+    // The rhythm of the module's status and activity reads, and what it
+    // depends on: whether a registration runs, how many devices are paired.
+    BleModulePoller poller;
     int device_capacity = 0;
     int name_limit = 0;
     unsigned filled_rows = 0;   // bit r: row r's record has been read
-    unsigned refresh_counter = 0;  // never reset: the polling rhythm runs on across openings
     int types[kDeviceRows] = {};
     int button_counts[kDeviceRows] = {};
     // What the rows show, so that a report that changes nothing redraws
@@ -93,9 +92,6 @@ struct ModuleWindowState {
     // UTF-8). "Change" sends the module's own bytes unless the entry was edited.
     std::string name_received;
     std::string name_shown;
-    // Set while a module exchange runs: the events pumped meanwhile must not
-    // start another one on top of it.
-    bool working = false;
 };
 
 ModuleWindowState& moduleWindow()
@@ -178,17 +174,18 @@ void forgetWidgets()
 {
     ModuleWindowState& m = moduleWindow();
     m.widgets = ModuleWindowWidgets();
-    m.registering = false;
+    m.poller.registering = false;
 }
 
 constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::ModuleWindow,
+    .poller = []() -> FramePoller* { return &moduleWindow().poller; },
     .refresh = moduleWindowTick,
     .close = closeModuleWindow,
     // During its own exchanges closing is the user's cancel, which they look out for. During another
     // operation the resume command would take that one's reply: the window stays, as the RF monitor's does.
     .close_by_frame = [] {
-        if (moduleWindow().working)
+        if (activityRunning(DeviceActivity::ModuleExchange))
             closeModuleWindow();
         else
             runDeviceOperation(closeModuleWindow);
@@ -323,7 +320,7 @@ void buildWindow()
     g_signal_connect(w.register_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { onRegisterClicked(); }),
                      nullptr);
     g_signal_connect(w.reset_button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
-                         if (!moduleWindow().working)
+                         if (!activityRunning(DeviceActivity::ModuleExchange))
                              runDeviceOperation(resetModule);
                      }),
                      nullptr);
@@ -345,28 +342,23 @@ void showNameRow(int limit)
 // The identity and the device list; false at the first module command that failed.
 bool fillWindow(const std::string& version)
 {
-    ModuleWork work;
+    const ModuleWork work;
     setModuleStatus(msg(FetchingBleModuleConfiguration));
-    platformSleepMilliseconds(kOpenPauseMs);
-    if (!pumpAndCheck())
-        return false;
-    const std::optional<ModuleIdentity> identity = readModuleIdentity();
-    if (!identity)
-        return false;
-    const OnewireId& onewire = onewireId();
-    gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
-                       formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(), validUtf8(identity->mac).c_str(),
-                                  validUtf8(identity->id).c_str(), onewire[0], onewire[1], onewire[2], onewire[3])
-                           .c_str());
-    platformSleepMilliseconds(kOpenPauseMs);
-    if (!pumpAndCheck())
-        return false;
-    const std::optional<int> limit = readNameLimit();
-    if (!limit)
-        return false;
-    moduleWindow().name_limit = *limit;
-    showNameRow(*limit);
-    return refreshDeviceList();
+    ModuleOpeningSteps steps;
+    steps.pause = pumpAndCheck;
+    steps.identity = [&version](const ModuleIdentity& identity) {
+        const OnewireId& onewire = onewireId();
+        gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
+                           formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(),
+                                      validUtf8(identity.mac).c_str(), validUtf8(identity.id).c_str(), onewire[0],
+                                      onewire[1], onewire[2], onewire[3])
+                               .c_str());
+    };
+    steps.nameLimit = [](int limit) {
+        moduleWindow().name_limit = limit;
+        showNameRow(limit);
+    };
+    return openModuleTalk(steps) && refreshDeviceList();
 }
 
 // Shows a record that came in row `row` and draws its idle buttons.
@@ -398,7 +390,7 @@ void applyStatusRows(unsigned bits)
 void showActivity(const Activity& a)
 {
     ModuleWindowState& m = moduleWindow();
-    const int rows = rowsToFill(m.device_count);
+    const int rows = rowsToFill(m.poller.deviceCount);
     if (a.pressed != 0 && a.index < rows) {
         ModuleRowWidgets& w = rowWidgets(a.index);
         fillSlot(w.battery_slot, newIconImage(batteryIcon(batteryLevel(a.battery))));
@@ -410,75 +402,63 @@ void showActivity(const Activity& a)
         drawButtonIcons(row, row == a.index ? a.pressed : 0, a.alternate);
 }
 
+// Shows what the pass's module exchange brought; a failed one closes the window.
 void moduleWindowTick()
 {
-    ModuleWindowState& m = moduleWindow();
-    if (!isOpen() || m.working)
+    if (!isOpen())
         return;
-    const TickWork due = tickWork(++m.refresh_counter, m.registering, m.device_count);
-    ModuleWork work;
-    switch (due) {
+    const std::optional<ModuleTick> tick = moduleWindow().poller.takeUpdate();
+    if (!tick)
+        return;
+    const ModuleWork work;
+    switch (tick->work) {
     case TickWork::Nothing:
         return;
     case TickWork::PollRegistration:
-        pollRegistrationStep();
+        showRegistrationStep(tick->registration);
         return;
-    case TickWork::ReadStatus: {
-        const std::optional<unsigned> rows = readStatusRows();
-        if (!rows) {
+    case TickWork::ReadStatus:
+        if (!tick->statusRows) {
             closeModuleWindow();
             return;
         }
-        applyStatusRows(*rows);
+        applyStatusRows(*tick->statusRows);
         return;
-    }
-    case TickWork::ReadActivity: {
-        const ActivityRead read = readActivity();
-        if (read.failed) {
+    case TickWork::ReadActivity:
+        if (tick->activity.failed) {
             closeModuleWindow();
             return;
         }
-        if (read.activity)  // a report the window cannot read shows nothing
-            showActivity(*read.activity);
+        if (tick->activity.activity)  // a report the window cannot read shows nothing
+            showActivity(*tick->activity.activity);
         return;
-    }
     }
 }
 
 }  // namespace
 
-ModuleWork::ModuleWork() : was_(moduleWindow().working)
-{
-    moduleWindow().working = true;
-}
-
-ModuleWork::~ModuleWork()
-{
-    moduleWindow().working = was_;
-}
-
 bool moduleWindowIdle()
 {
-    return isOpen() && !moduleWindow().working;
+    return isOpen() && !activityRunning(DeviceActivity::ModuleExchange);
 }
 
 DeviceSummary knownDevices()
 {
     DeviceSummary known;
-    known.count = moduleWindow().device_count;
+    known.count = moduleWindow().poller.deviceCount;
     known.capacity = moduleWindow().device_capacity;
     return known;
 }
 
 bool registering()
 {
-    return moduleWindow().registering;
+    return moduleWindow().poller.registering;
 }
 
 void showRegistering(bool on)
 {
     ModuleWindowState& m = moduleWindow();
-    m.registering = on;
+    m.poller.registering = on;
     gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(on ? StopRegisteringButton : RegisterRemote));
 }
 
@@ -513,39 +493,35 @@ void updateJokerWarning()
 {
     if (GtkWidget* label = moduleWindow().widgets.joker_label)
         gtk_label_set_text(GTK_LABEL(label),
-                           moduleWindow().device_count >= kJokerWarningCount ? msg(WarningSixJokersInRange) : "");
+                           moduleWindow().poller.deviceCount >= kJokerWarningCount ? msg(WarningSixJokersInRange) : "");
 }
 
 bool refreshDeviceList()
 {
     ModuleWindowState& m = moduleWindow();
-    ModuleWork work;
+    const ModuleWork work;
     busyBegin();
     setModuleStatus(msg(FetchingDeviceList));
-    platformSleepMilliseconds(kListPauseMs);
-    bool ok = pumpAndCheck();
-    if (ok) {
-        DeviceListSteps steps;
-        steps.summary = [&m](const DeviceSummary& summary) {
-            if (!isOpen())
-                return false;
-            m.device_count = summary.count;
-            m.device_capacity = summary.capacity;
-            updateJokerWarning();
-            return true;
-        };
-        steps.name = [&m](const std::string& name) {
-            if (!isOpen())
-                return false;
-            showModuleName(name);
-            m.filled_rows = 0;
-            return true;
-        };
-        steps.afterRecord = pumpAndCheck;
-        // A row that cannot be read in its tries stays as it was.
-        steps.row = fillRow;
-        ok = readDeviceList(steps).outcome == ListRead::Read && isOpen();
-    }
+    DeviceListSteps steps;
+    steps.summary = [&m](const DeviceSummary& summary) {
+        if (!isOpen())
+            return false;
+        m.poller.deviceCount = summary.count;
+        m.device_capacity = summary.capacity;
+        updateJokerWarning();
+        return true;
+    };
+    steps.name = [&m](const std::string& name) {
+        if (!isOpen())
+            return false;
+        showModuleName(name);
+        m.filled_rows = 0;
+        return true;
+    };
+    steps.afterRecord = pumpAndCheck;
+    // A row that cannot be read in its tries stays as it was.
+    steps.row = fillRow;
+    const bool ok = rereadDeviceList(pumpAndCheck, steps) == ListRead::Read && isOpen();
     if (ok)
         setModuleStatus("");
     busyEnd();
@@ -611,7 +587,7 @@ void drawButtonIcons(int row, int pressed, int alternate)
 void blankRowsFromCount()
 {
     ModuleWindowState& m = moduleWindow();
-    for (int row = rowsToFill(m.device_count); row < kDeviceRows; ++row) {
+    for (int row = rowsToFill(m.poller.deviceCount); row < kDeviceRows; ++row) {
         ModuleRowWidgets& w = rowWidgets(row);
         destroyButtonIcons(row);
         gtk_widget_set_size_request(w.spacer, kButtonsWidth, kIconSize);
@@ -623,7 +599,7 @@ void blankRowsFromCount()
         fillSlot(w.type_slot, newIconPlaceholder(kIconSize, kIconSize));
         m.filled_rows &= ~(1u << row);
     }
-    blankActivityFrom(rowsToFill(m.device_count));
+    blankActivityFrom(rowsToFill(m.poller.deviceCount));
 }
 
 void blankActivityFrom(int first)
@@ -651,21 +627,23 @@ void openModuleWindow()
 {
     if (presentSessionWindow(SessionWindow::ModuleWindow))
         return;
-    setRadioBusy(true);
-    busyBegin();
-    const std::optional<std::string> version = readModuleVersion();
-    setRadioBusy(false);
+    std::optional<std::string> version;
+    {
+        const ActivityScope talking(DeviceActivity::RadioTalk);
+        busyBegin();
+        version = readModuleVersion();
+    }
     if (version) {
         ModuleWindowState& m = moduleWindow();
-        m.registering = false;
-        m.device_count = 0;
+        m.poller.registering = false;
+        m.poller.deviceCount = 0;
         m.filled_rows = 0;
         m.name_received.clear();
         m.name_shown.clear();
         buildWindow();
         if (fillWindow(*version)) {
             busyEnd();
-            m.registering = false;
+            m.poller.registering = false;
             return;
         }
         // Closed meanwhile by the user (its close routine resumed the radio):

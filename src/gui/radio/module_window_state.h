@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/radio/ble_devices.h"
+#include "device/link/device_operation.h"
+#include "device/radio/ble_module.h"
 #include "gui/radio/module_window.h"
 
 // The pairing controls' view of the window's state.
@@ -47,20 +49,19 @@ void setModuleStatus(const char* text);
 
 // The handlers of the pairing and naming controls.
 void onRegisterClicked();
-void pollRegistrationStep();
+// What the pass's registration poll found: a registration that ended re-reads the list.
+void showRegistrationStep(RegistrationPoll poll);
 void onEraseRowClicked(int row);
 void onEraseAllClicked();
 void onChangeNameClicked();
 void onDefaultNameClicked();
 
-// Marks an exchange as running for its scope.
+// Marks one of the window's module exchanges as running for its scope: the
+// events pumped meanwhile must not start another one on top of it.
 class ModuleWork {
 public:
-    ModuleWork();
-    ~ModuleWork();
-    ModuleWork(const ModuleWork&) = delete;
-    ModuleWork& operator=(const ModuleWork&) = delete;
+    ModuleWork() : scope_(DeviceActivity::ModuleExchange) {}
 
 private:
-    bool was_;
+    ActivityScope scope_;
 };

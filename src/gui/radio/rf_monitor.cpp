@@ -105,7 +105,7 @@ void switchMode(RfMode mode)
 void refreshRfMonitor()
 {
     RfMonitorState& m = monitor();
-    const std::optional<RfReportOutcome> outcome = m.poller.pass(linkResponse(), onewireId());
+    const std::optional<RfReportOutcome> outcome = m.poller.takeUpdate();
     if (!outcome)
         return;
     if (outcome->accepted)
@@ -130,6 +130,7 @@ void closeRfMonitor()
 
 constexpr SessionWindowRoutines kRoutines{
     .which = SessionWindow::RfMonitor,
+    .poller = []() -> FramePoller* { return &monitor().poller; },
     .refresh = refreshRfMonitor,
     .close = closeRfMonitor,
     // Its closing exchange would take a running operation's reply: the window stays until that has ended.

@@ -31,6 +31,19 @@ WindowHooks& hooks(SessionWindow window)
 }
 
 // The module window goes before the RF module monitor and the other monitors:
+// A window's poller takes the slot of its window: the order in which the
+// pollers send their requests is the order of the windows' refreshes.
+PollerSlot pollerSlotOf(SessionWindow window)
+{
+    static_assert(static_cast<int>(PollerSlot::Count) == kWindowCount);
+    static_assert(static_cast<int>(PollerSlot::SignalMonitor) == static_cast<int>(SessionWindow::SignalMonitor) &&
+                  static_cast<int>(PollerSlot::RfMonitor) == static_cast<int>(SessionWindow::RfMonitor) &&
+                  static_cast<int>(PollerSlot::Diagnostics) == static_cast<int>(SessionWindow::Diagnostics) &&
+                  static_cast<int>(PollerSlot::AlarmMemory) == static_cast<int>(SessionWindow::AlarmMemory) &&
+                  static_cast<int>(PollerSlot::ModuleWindow) == static_cast<int>(SessionWindow::ModuleWindow));
+    return static_cast<PollerSlot>(window);
+}
+
 // its close routine talks to the radio, which must happen first.
 constexpr std::array kTeardownOrder{SessionWindow::SignalMonitor, SessionWindow::ModuleWindow,
                                     SessionWindow::RfMonitor, SessionWindow::Diagnostics,
@@ -60,6 +73,8 @@ void onDestroy(GtkWidget* window, gpointer data)
     WindowHooks& entry = hooks(routines->which);
     if (entry.window != window)
         return;  // an older toplevel of a window built anew since: the state is the new one's
+    if (routines->poller)
+        registerPoller(pollerSlotOf(routines->which), nullptr);
     if (void (*forget)() = routines->forget)
         forget();
     entry = WindowHooks{};
@@ -83,6 +98,8 @@ void showSessionWindow(GtkWidget* window, const SessionWindowRoutines& routines)
     g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), data);
     gtk_widget_show_all(window);
     hooks(routines.which) = WindowHooks{window, &routines};
+    if (routines.poller)
+        registerPoller(pollerSlotOf(routines.which), routines.poller());
 }
 
 bool presentSessionWindow(SessionWindow window)

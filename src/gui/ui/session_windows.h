@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include "device/link/pollers.h"
+
 // The windows that live only while a device is connected, in the order the
 // main loop refreshes them on a connected pass.
 enum class SessionWindow : int {
@@ -17,14 +19,16 @@ enum class SessionWindow : int {
     Count,
 };
 
-// What the session calls on a window of its own. `refresh` runs on every
-// connected pass (it sees the frame that pass received); `close` is the
-// window's close routine, called by the teardown and, unless `close_by_frame`
-// is given, by the frame's close button; `forget` drops what the window's
-// state points into once its toplevel is destroyed, however that happens.
-// Any of them may be none.
+// What the session calls on a window of its own. `poller`, when given, is
+// registered with the unit while the window is open and gets each connected
+// pass's frame; `refresh` runs after that on every connected pass and shows
+// what the poller kept; `close` is the window's close routine, called by the
+// teardown and, unless `close_by_frame` is given, by the frame's close
+// button; `forget` drops what the window's state points into once its
+// toplevel is destroyed, however that happens. Any of them may be none.
 struct SessionWindowRoutines {
     SessionWindow which;
+    FramePoller* (*poller)() = nullptr;
     void (*refresh)() = nullptr;
     void (*close)() = nullptr;
     void (*close_by_frame)() = nullptr;
