@@ -145,12 +145,12 @@ bool simBootloaderWrite(SimDevice& device, const uint8_t* report, size_t length)
         if (b.unlocked)
             std::fill(b.flash.begin(), b.flash.end(), 0xFF);
         if (device.lively)
-            platformSleepMilliseconds(kLivelyEraseMs);
+            device.busyMs += kLivelyEraseMs;
         break;
     case 5:
         writeFlash(b, address, p + kPacket - size, size);
         if (device.lively)
-            platformSleepMilliseconds(kLivelyBlockMs);
+            device.busyMs += kLivelyBlockMs;
         break;
     case 6:
         break;  // commit: the model writes at once

@@ -27,6 +27,7 @@ struct SimDevice {
     int node = -1;
     uint64_t returnsAtMs = 0;
     int tradePartner = -1;       // re-enumerates with this one, trading numbers; -1: none
+    unsigned busyMs = 0;         // what the last write keeps the device busy for (hid_write waits it out)
     SimBootloader bootloader;
 
     std::array<uint8_t, kSimMemorySize> memory{};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,16 @@ struct SimRegistry {
     std::vector<std::unique_ptr<SimDevice>> devices;
     bool configured = false;  // set by simReset/simAddDevice: no default device then
 };
+
+// One lock for the whole hub: kvprog-cli's station talks to its units from a
+// thread each. Recursive: a hook a test sets may call the control functions
+// from inside a hidapi call. Never held while the device waits.
+std::recursive_mutex& hubLock()
+{
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
+}
+using HubLock = std::lock_guard<std::recursive_mutex>;
 
 // Never destroyed: the program's own statics may still close a device during exit.
 SimRegistry& registry()
@@ -209,6 +220,7 @@ wchar_t* wideCopy(const std::string& text)
 
 int HID_API_EXPORT hid_init(void)
 {
+    const HubLock lock(hubLock());
     if (!registry().configured)
         addDefaultDevices();
     return 0;
@@ -221,6 +233,7 @@ int HID_API_EXPORT hid_exit(void)
 
 hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t*)
 {
+    const HubLock lock(hubLock());
     settleBus();
     auto& devices = registry().devices;
     for (size_t i = 0; i < devices.size(); ++i) {
@@ -236,6 +249,7 @@ hid_device* HID_API_EXPORT hid_open(unsigned short vendor_id, unsigned short pro
 
 hid_device* HID_API_EXPORT hid_open_path(const char* path)
 {
+    const HubLock lock(hubLock());
     const int index = deviceOfPath(path);
     return index < 0 ? nullptr : openDevice(static_cast<size_t>(index));
 }
@@ -244,6 +258,7 @@ hid_device* HID_API_EXPORT hid_open_path(const char* path)
 // they may be opened; 0 matches any id.
 hid_device_info* HID_API_EXPORT hid_enumerate(unsigned short vendor_id, unsigned short product_id)
 {
+    const HubLock lock(hubLock());
     settleBus();
     std::vector<const SimDevice*> onBus;
     for (const auto& device : registry().devices)
@@ -281,6 +296,7 @@ void HID_API_EXPORT hid_free_enumeration(hid_device_info* devices)
 
 void HID_API_EXPORT hid_close(hid_device* handle)
 {
+    const HubLock lock(hubLock());
     if (SimDevice* sim = deviceOf(handle))
         sim->open = false;
     delete handle;
@@ -288,24 +304,37 @@ void HID_API_EXPORT hid_close(hid_device* handle)
 
 int HID_API_EXPORT hid_write(hid_device* handle, const unsigned char* data, size_t length)
 {
-    SimDevice* sim = deviceOf(handle);
-    if (!sim || !sim->write(data, length))
-        return -1;
+    unsigned pauseMs = 0;
+    {
+        const HubLock lock(hubLock());
+        SimDevice* sim = deviceOf(handle);
+        if (!sim || !sim->write(data, length))
+            return -1;
+        pauseMs = std::exchange(sim->busyMs, 0u);
+    }
+    // The device takes its time (an erase, a block write): the hub is free meanwhile.
+    if (pauseMs > 0)
+        platformSleepMilliseconds(pauseMs);
     return static_cast<int>(length);
 }
 
 int HID_API_EXPORT hid_read_timeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
 {
-    SimDevice* sim = deviceOf(handle);
-    if (!sim)
-        return -1;
-    const int got = sim->read(data, length);
-    // Nothing to read: the read waits out its time, as on the device.
-    if (got == 0 && milliseconds > 0) {
-        ++sim->emptyReads;
-        sim->emptyReadWaitMs += static_cast<unsigned>(milliseconds);
-        platformSleepMilliseconds(static_cast<unsigned>(milliseconds));
+    int got = -1;
+    {
+        const HubLock lock(hubLock());
+        SimDevice* sim = deviceOf(handle);
+        if (!sim)
+            return -1;
+        got = sim->read(data, length);
+        if (got == 0 && milliseconds > 0) {
+            ++sim->emptyReads;
+            sim->emptyReadWaitMs += static_cast<unsigned>(milliseconds);
+        }
     }
+    // Nothing to read: the read waits out its time, as on the device (the hub is free meanwhile).
+    if (got == 0 && milliseconds > 0)
+        platformSleepMilliseconds(static_cast<unsigned>(milliseconds));
     return got;
 }
 
@@ -316,11 +345,13 @@ int HID_API_EXPORT hid_read(hid_device* handle, unsigned char* data, size_t leng
 
 int HID_API_EXPORT hid_set_nonblocking(hid_device* handle, int)
 {
+    const HubLock lock(hubLock());
     return deviceOf(handle) ? 0 : -1;
 }
 
 int HID_API_EXPORT hid_get_product_string(hid_device* handle, wchar_t* string, size_t maxlen)
 {
+    const HubLock lock(hubLock());
     SimDevice* sim = deviceOf(handle);
     if (!sim || maxlen == 0)
         return -1;
@@ -341,6 +372,7 @@ const wchar_t* HID_API_EXPORT hid_error(hid_device*)
 
 std::optional<std::string> platformUsbPort(const std::string& hidPath)
 {
+    const HubLock lock(hubLock());
     const int index = deviceOfPath(hidPath.c_str());
     if (index < 0 || device(index).port.empty())
         return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "core/version.h"
 #include "cli/cli_arguments.h"
+#include "cli/cli_configuration.h"
 #include "cli/cli_device.h"
 #include "cli/cli_live.h"
 #include "cli/cli_progress.h"
@@ -45,8 +46,6 @@ namespace {
 
 // How long a command other than wait looks for a device without --timeout.
 constexpr int kDefaultTimeoutSeconds = 10;
-// After flashing, how long the restarted application is waited for.
-constexpr int kAfterFlashTimeoutSeconds = 30;
 
 // Where the run stands, for the station log line.
 struct CommandRun {
@@ -61,66 +60,6 @@ CommandRun& currentRun()
 {
     static CommandRun state;
     return state;
-}
-
-DeviceVariant variantOf(const Device& device)
-{
-    return DeviceVariant{static_cast<uint16_t>(device.identity.model_code),
-                         static_cast<uint16_t>(device.identity.firmware_version_number)};
-}
-
-uint32_t configurationCrc(const ConfigurationValues& values, const DeviceVariant& variant)
-{
-    const ParameterImages images = encodeImages(values, variant);
-    uint32_t crc = 0;
-    for (const BlockId block : kBlockOrder) {
-        if (block != BlockId::SimPin)  // never written from here
-            crc = crc32Update(crc, images[blockIndex(block)].view());
-    }
-    return crc;
-}
-
-std::optional<CliResult> readDevice(const Device& device, ConfigurationValues& values)
-{
-    const ConfigurationTransferResult result =
-        readConfiguration(variantOf(device), ConfigurationSource::Device, values);
-    if (!result.ok())
-        return cliFailure(describeOperationResult(result.outcome));
-    return std::nullopt;
-}
-
-// The values as the window shows them once read: the car number is the one
-// the vehicle lists select for it (0 when none fits), as its saved files hold.
-ConfigurationValues shownValues(const Device& device, ConfigurationValues values)
-{
-    const uint32_t version =
-        vehicleFilterVersion(static_cast<uint32_t>(device.identity.firmware_version_number),
-                             device.identity.all_vehicles_mode);
-    values[FieldId::CarNumber] =
-        shownCarNumber(vehicleMakers(), version, values[FieldId::CanLevel], values[FieldId::CarNumber]);
-    return values;
-}
-
-std::optional<CliResult> saveCfg(const std::string& path, const ConfigurationValues& values, const DeviceVariant& variant)
-{
-    if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(values, variant))))
-        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
-    return std::nullopt;
-}
-
-// The device's configuration with the file's lines applied over it.
-std::variant<ConfigurationEdit, CliResult> deviceWithFile(const Device& device, const std::string& path)
-{
-    const auto lines = readCfgFile(path);
-    if (!lines)
-        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
-    ConfigurationValues values;
-    if (auto problem = readDevice(device, values))
-        return *problem;
-    ConfigurationEdit edit = configurationEditOf(values);
-    for (const CfgLine& line : *lines)
-        applyCfgLine(edit, line, variantOf(device));
-    return edit;
 }
 
 CliResult commandIdentify(const Device& device)
@@ -148,48 +87,26 @@ CliResult commandRead(const Device& device)
     return {};
 }
 
+// The device's configuration with the file's lines applied over it.
+std::variant<ConfigurationEdit, CliResult> deviceWithFile(const Device& device, const std::string& path)
+{
+    auto lines = cfgLinesOf(path);
+    if (auto* problem = std::get_if<CliResult>(&lines))
+        return *problem;
+    return deviceWithLines(device, std::get<std::vector<CfgLine>>(lines));
+}
+
 CliResult commandWrite(const Device& device)
 {
     auto edited = deviceWithFile(device, currentRun().options.argument);
     if (auto* problem = std::get_if<CliResult>(&edited))
         return *problem;
-    ConfigurationEdit& edit = std::get<ConfigurationEdit>(edited);
-    const DeviceVariant variant = variantOf(device);
-    const WriteCheckInput input = writeCheckInputOf(edit, variant, SimPinBlock::Leave);
-    const WriteCheckResult checked = runWriteChecks(input);
-    if (!checked.passed) {
-        if (checked.failedMessage == WrongTelephoneNumber)
-            return cliFailure(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
-        return cliFailure(msg(checked.failedMessage));
-    }
-    ConfigurationValues values = edit.values;
-    takeCheckedValues(values, checked, input.phoneCount);
-    const ConfigurationTransferResult result = writeConfigurationBlocks(variant, values, SimPinBlock::Leave);
-    if (!result.ok())
-        return cliFailure(describeOperationResult(result.outcome));
-    currentRun().crc = configurationCrc(values, variant);
-    std::cout << msg(result.outcome.message) << "\n";
+    const auto written = writeEdit(device, std::get<ConfigurationEdit>(edited));
+    if (auto* problem = std::get_if<CliResult>(&written))
+        return *problem;
+    currentRun().crc = std::get<uint32_t>(written);
+    std::cout << msg(ConfigurationWritten) << "\n";
     return {};
-}
-
-// The vehicle a car number names in the lists this device shows, or "" for none.
-std::string vehicleName(const Device& device, const std::string& carNumber)
-{
-    int number = 0;
-    const auto [end, error] = std::from_chars(carNumber.data(), carNumber.data() + carNumber.size(), number);
-    if (error != std::errc() || end != carNumber.data() + carNumber.size() || number <= 0)
-        return {};
-    const uint32_t version =
-        vehicleFilterVersion(static_cast<uint32_t>(device.identity.firmware_version_number),
-                             device.identity.all_vehicles_mode);
-    const VehicleChoice choice = findVehicle(vehicleMakers(), version, 0, number);
-    const VehicleMaker* maker = vehicleMakerAt(vehicleMakers(), choice.maker);
-    if (!choice.found() || !maker)
-        return {};
-    std::string name = std::string(maker->name) + " " + modelListText(*choice.row, msg(Year));
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name;
 }
 
 // As diff(1): the exit status says whether anything differs (runCli maps it).
@@ -198,30 +115,11 @@ CliResult commandDiff(const Device& device)
     auto edited = deviceWithFile(device, currentRun().options.argument);
     if (auto* problem = std::get_if<CliResult>(&edited))
         return *problem;
-    const DeviceVariant variant = variantOf(device);
-    ConfigurationValues deviceValues;
-    if (auto problem = readDevice(device, deviceValues))
+    const auto compared = differences(device, std::get<ConfigurationEdit>(edited), currentRun().options.all);
+    if (auto* problem = std::get_if<CliResult>(&compared))
         return *problem;
-    ConfigurationValues defaults;
-    readConfiguration(variant, ConfigurationSource::Defaults, defaults);
-    const CfgValues onDevice = cfgValuesOf(deviceValues, variant);
-    const CfgValues inFile = cfgValuesOf(std::get<ConfigurationEdit>(edited).values, variant);
-    const CfgValues byDefault = cfgValuesOf(defaults, variant);
-    std::vector<DiffRow> rows;
-    for (const CfgKeyEntry& entry : kCfgKeyTable) {
-        const size_t i = cfgKeyIndex(entry.id);
-        const bool differs = onDevice[i] != inFile[i];
-        currentRun().differs = currentRun().differs || differs;
-        if (!currentRun().options.all && !differs)
-            continue;
-        DiffRow row{std::string(entry.key), cfgKeyLabel(entry), onDevice[i], inFile[i], byDefault[i], {}, {}, {}};
-        if (entry.id == CfgKey::CarNumber) {
-            row.deviceName = vehicleName(device, row.device);
-            row.fileName = vehicleName(device, row.file);
-            row.defaultName = vehicleName(device, row.byDefault);
-        }
-        rows.push_back(row);
-    }
+    const std::vector<DiffRow>& rows = std::get<Differences>(compared).rows;
+    currentRun().differs = std::get<Differences>(compared).differ;
     if (currentRun().options.json) {
         std::cout << diffJson(rows, currentRun().differs);
     } else {
@@ -274,20 +172,11 @@ CliResult commandFlash(const Device& device, const FirmwareImage& image)
         if (auto problem = backUp(device))
             return *problem;
     }
-    const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
-    const OperationResult result = runFlashProcedure(image, start, cliProgressLine());
-    if (!result.ok)
-        return cliFailure(describeOperationResult(result));
-    // Only the restarted application shows the new firmware runs; it names
-    // the firmware now on the device. The bootloader may still be on the bus
-    // for a moment after the restart, so it is waited past, not taken as the answer.
-    auto after = findDeviceAgain(kAfterFlashTimeoutSeconds, OnBootloader::WaitPast);
-    if (const CliResult* problem = std::get_if<CliResult>(&after))
-        return cliFailure(problem->message +
-                      formatText(" (flashed, but not back as a supported application within %d s)",
-                                 kAfterFlashTimeoutSeconds));
-    currentRun().firmwareAfter = std::get<Device>(after).identifier;
-    std::cout << msg(result.message) << "\n";
+    const auto after = flashAndReconnect(device, image, cliProgressLine());
+    if (auto* problem = std::get_if<CliResult>(&after))
+        return *problem;
+    currentRun().firmwareAfter = std::get<std::string>(after);
+    std::cout << msg(SuccessfullyProgrammedDevice) << "\n";
     return {};
 }
 
