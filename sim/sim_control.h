@@ -117,6 +117,12 @@ void simSetPort(const std::string& port, int device = 0);
 // meanwhile. (KVSIM_HUB_TRADES=1 pairs kvprog-sim's units 0 and 1, 2 and 3, ...)
 void simTradeNumbersWith(int partner, int device = 0);
 
+// Plugged in at this moment of the clock (platformMonotonicMilliseconds): off
+// the bus until then. Units plugged one after another into a station's hub.
+void simPlugAt(uint64_t timeMs, int device = 0);
+// Unplugged at this moment of the clock.
+void simUnplugAt(uint64_t timeMs, int device = 0);
+
 void simUnplug(int device = 0);
 void simPlug(int device = 0);
 // Unplugs the device after this many more successful hid_write calls.

@@ -26,6 +26,7 @@ struct SimDevice {
     std::string port;
     int node = -1;
     uint64_t returnsAtMs = 0;
+    uint64_t unplugAtMs = 0;     // 0: not planned
     int tradePartner = -1;       // re-enumerates with this one, trading numbers; -1: none
     unsigned busyMs = 0;         // what the last write keeps the device busy for (hid_write waits it out)
     SimBootloader bootloader;

@@ -70,6 +70,10 @@ void settleBus()
     std::vector<SimDevice*> arriving;
     for (auto& held : devices) {
         SimDevice& device = *held;
+        if (device.unplugAtMs != 0 && now >= device.unplugAtMs) {
+            device.plugged = false;
+            device.unplugAtMs = 0;
+        }
         const bool onBus = device.plugged && now >= device.returnsAtMs;
         if (!onBus)
             device.node = -1;
@@ -109,6 +113,7 @@ void leaveBus(SimDevice& device, uint64_t returnsAtMs)
 
 SimDevice* deviceOf(hid_device* handle)
 {
+    settleBus();  // a device unplugged meanwhile does not answer
     auto& devices = registry().devices;
     if (handle == nullptr || handle->device < 0 || handle->device >= static_cast<int>(devices.size()))
         return nullptr;
@@ -163,6 +168,11 @@ void addDefaultDevices()
         device(index).openDenied = envInt("KVSIM_DENY_OPEN", 0) != 0;
         simSendDiagnostics(envInt("KVSIM_DIAGNOSTICS", 1) != 0, index);
     }
+    // KVSIM_PLUG_EVERY_MS=N: unit i is plugged in i * N ms after the start, as
+    // units plugged one after another into a station's hub.
+    if (const int every = envInt("KVSIM_PLUG_EVERY_MS", 0); every > 0)
+        for (int unit = 1; unit < count; ++unit)
+            simPlugAt(platformMonotonicMilliseconds() + static_cast<uint64_t>(unit) * static_cast<uint64_t>(every), unit);
     // Neighbours (units 0 and 1, 2 and 3, ...) trade numbers whenever one
     // restarts, as two units flashed side by side may on Linux.
     if (envInt("KVSIM_HUB_TRADES", 0) != 0)
@@ -430,6 +440,19 @@ std::string simPath(int index)
 
 const std::string& simPort(int index) { return device(index).port; }
 void simSetPort(const std::string& port, int index) { device(index).port = port; }
+
+void simPlugAt(uint64_t timeMs, int index)
+{
+    SimDevice& sim = device(index);
+    sim.plugged = true;
+    sim.returnsAtMs = timeMs;
+    settleBus();
+}
+
+void simUnplugAt(uint64_t timeMs, int index)
+{
+    device(index).unplugAtMs = timeMs;
+}
 
 void simTradeNumbersWith(int partner, int index)
 {

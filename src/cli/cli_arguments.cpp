@@ -9,6 +9,7 @@
 #include "core/console/console_text.h"
 #include "device/console/console_tunnel.h"
 #include "core/link/frame.h"
+#include "core/monitors/signal_table.h"
 #include "core/radio/ble_devices.h"
 #include "platform/usb_port.h"
 
@@ -22,7 +23,7 @@ struct CommandName {
     std::string_view wanted;  // how the usage error names the arguments
 };
 
-constexpr std::array<CommandName, 10> kCommands = {{
+constexpr std::array<CommandName, 11> kCommands = {{
     {"identify", CliCommand::Identify, 0, 0, "no argument"},
     {"read", CliCommand::Read, 1, 1, "one file"},
     {"write", CliCommand::Write, 1, 1, "one file"},
@@ -33,6 +34,7 @@ constexpr std::array<CommandName, 10> kCommands = {{
     {"send", CliCommand::Send, 1, 2, "a command code and optional data"},
     {"radio", CliCommand::Radio, 0, 0, "no argument"},
     {"list", CliCommand::List, 0, 0, "no argument"},
+    {"station", CliCommand::Station, 0, 0, "no argument"},
 }};
 
 // "ble" is followed by one of these.
@@ -158,6 +160,30 @@ std::optional<CliDeviceChoice> deviceOf(std::string_view text)
     return CliDeviceChoice{CliDeviceSerial{serial}};
 }
 
+// A signal as the signal monitor names it ("LOCK_STATE"), or none.
+std::optional<int> signalNamed(std::string_view name)
+{
+    for (int signal = 0; signal < kSignalCount; ++signal)
+        if (!name.empty() && name == signalInfo(signal).name)
+            return signal;
+    return std::nullopt;
+}
+
+// The station's options belong to it alone, and it needs at least one.
+std::optional<std::string> recipeProblem(const CliOptions& options)
+{
+    const StationRecipe& recipe = options.station;
+    const bool given = recipe.flash || recipe.write || recipe.expectSignal;
+    if (options.command != CliCommand::Station)
+        return given ? std::optional<std::string>("--flash, --write and --expect-signal belong to station")
+                     : std::nullopt;
+    if (!given)
+        return "station takes --flash FILE.bin, --write FILE.cfg or --expect-signal NAME";
+    if (!std::holds_alternative<std::monostate>(options.device))
+        return "station takes every unit plugged in: --device does not belong to it";
+    return std::nullopt;
+}
+
 }  // namespace
 
 CliParse parseCliArguments(int argc, const char* const* argv)
@@ -210,16 +236,25 @@ CliParse parseCliArguments(int argc, const char* const* argv)
             const auto given = value();
             options.count = given ? wholeNumber(*given, 1, kCliMaxMonitorCount) : std::nullopt;
             if (!options.count)
-                return failure("--count takes a number of lines, 1 to " + std::to_string(kCliMaxMonitorCount));
+                return failure("--count takes a number, 1 to " + std::to_string(kCliMaxMonitorCount));
         } else if (arg == "--all") {
             options.all = true;
         } else if (arg == "--no-backup") {
             options.noBackup = true;
-        } else if (arg == "--lang" || arg == "--station-log" || arg == "--timeout" || arg == "--device") {
+        } else if (arg == "--lang" || arg == "--station-log" || arg == "--timeout" || arg == "--device" ||
+                   arg == "--flash" || arg == "--write" || arg == "--expect-signal") {
             const auto given = value();
             if (!given || given->empty())
                 return failure(std::string(arg) + " needs a value");
-            if (arg == "--lang") {
+            if (arg == "--flash") {
+                options.station.flash = std::string(*given);
+            } else if (arg == "--write") {
+                options.station.write = std::string(*given);
+            } else if (arg == "--expect-signal") {
+                options.station.expectSignal = signalNamed(*given);
+                if (!options.station.expectSignal)
+                    return failure("--expect-signal takes a signal's name as the signal monitor shows it");
+            } else if (arg == "--lang") {
                 options.language = std::string(*given);
             } else if (arg == "--device") {
                 const auto device = deviceOf(*given);
@@ -261,6 +296,8 @@ CliParse parseCliArguments(int argc, const char* const* argv)
     options.command = found->command;
     if (options.defaultName && options.command != CliCommand::BleName)
         return failure("--default belongs to ble name");
+    if (const std::optional<std::string> problem = recipeProblem(options))
+        return failure(*problem);
     if (const std::optional<std::string> problem = takeArguments(options, arguments))
         return failure(*problem);
     return CliParse{options, {}};
@@ -273,6 +310,7 @@ std::string_view cliUsage()
            "commands: identify | read FILE.cfg | write FILE.cfg | diff FILE.cfg | flash FILE.bin | wait | list\n"
            "          monitor [--count N] [--signals] [--diagnostics] [--alarms] | send CODE [DATA]\n"
            "          radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble\n"
+           "          station [--flash FILE.bin] [--write FILE.cfg] [--expect-signal NAME] [--count N]\n"
            "       kvprog-cli --version | --help\n";
 }
 
@@ -300,6 +338,12 @@ std::string_view cliHelp()
            "  ble remove ROW|all  remove one paired device, or all\n"
            "  ble name TEXT       name the BLE module (--default: its default name)\n"
            "  ble flash FILE.ble  flash the BLE module's firmware\n"
+           "  station             program every unit plugged into the hub, side by side:\n"
+           "                      --flash FILE.bin, --write FILE.cfg (then a diff that\n"
+           "                      must find nothing), --expect-signal NAME (lit in one\n"
+           "                      pass of the live values); a unit that is done waits to\n"
+           "                      be unplugged; --count N stops after N units, Ctrl+C\n"
+           "                      once the units under way are done\n"
            "\n"
            "Options:\n"
            "  --device PATH       the device at this path (as list shows it)\n"

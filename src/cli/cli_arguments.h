@@ -4,6 +4,7 @@
 //   kvprog-cli [options] monitor [--count N] [--signals] [--diagnostics] [--alarms]
 //   kvprog-cli [options] send CODE [DATA]
 //   kvprog-cli [options] radio | ble list | ble remove ROW|all | ble name TEXT|--default | ble flash FILE.ble
+//   kvprog-cli [options] station [--flash FILE.bin] [--write FILE.cfg] [--expect-signal NAME] [--count N]
 //   kvprog-cli --version | --help
 #pragma once
 
@@ -30,6 +31,7 @@ enum class CliCommand {
     BleRemove,
     BleName,
     BleFlash,
+    Station,
 };
 
 // The longest wait --timeout accepts: a day.
@@ -52,6 +54,13 @@ using CliDevicePort = UnitPort;
 using CliDeviceSerial = UnitSerial;
 using CliDeviceChoice = UnitChoice;
 
+// station: what each unit plugged in gets, in this order; at least one is given.
+struct StationRecipe {
+    std::optional<std::string> flash;         // --flash FILE.bin
+    std::optional<std::string> write;         // --write FILE.cfg, then a diff that must find nothing
+    std::optional<int> expectSignal;          // --expect-signal NAME: this signal lit in one pass of the live values
+};
+
 struct CliOptions {
     CliCommand command = CliCommand::Identify;
     std::string argument;                   // the file of read, write, diff, flash and ble flash; send's
@@ -59,7 +68,7 @@ struct CliOptions {
     std::string data;                       // send's data text, escapes unresolved
     std::optional<int> row;                 // ble remove: the row; none for all
     bool defaultName = false;               // ble name --default
-    std::optional<int> count;               // monitor --count; none: until Ctrl+C
+    std::optional<int> count;               // monitor --count (lines), station --count (units); none: until Ctrl+C
     MonitorSelection watch;                 // monitor: all three when none was chosen
     std::optional<std::string> language;    // --lang
     bool json = false;                      // --json (identify, monitor, radio, ble list)
@@ -68,6 +77,7 @@ struct CliOptions {
     std::optional<std::string> stationLog;  // --station-log
     std::optional<int> timeoutSeconds;      // --timeout; none: wait's forever, the others' kCliDefaultTimeout
     CliDeviceChoice device;                 // --device; monostate: the only device connected
+    StationRecipe station;                  // station's recipe
     bool version = false;                   // --version: print the version, no command run
     bool help = false;                      // --help: print the synopsis and commands, no command run
 };

@@ -17,6 +17,8 @@
 #include "cli/cli_live.h"
 #include "cli/cli_progress.h"
 #include "cli/cli_report.h"
+#include "cli/cli_station.h"
+#include "cli/cli_station_log.h"
 #include "core/link/crc32.h"
 #include "core/config/cfg_file.h"
 #include "core/config/cfg_values.h"
@@ -175,7 +177,7 @@ CliResult commandFlash(const Device& device, const FirmwareImage& image)
     const auto after = flashAndReconnect(device, image, cliProgressLine());
     if (auto* problem = std::get_if<CliResult>(&after))
         return *problem;
-    currentRun().firmwareAfter = std::get<std::string>(after);
+    currentRun().firmwareAfter = std::get<Device>(after).identifier;
     std::cout << msg(SuccessfullyProgrammedDevice) << "\n";
     return {};
 }
@@ -215,23 +217,14 @@ const char* operationName(CliCommand command)
     case CliCommand::BleRemove: return "ble remove";
     case CliCommand::BleName: return "ble name";
     case CliCommand::BleFlash: return "ble flash";
+    case CliCommand::Station: return "station";
     }
     return "";
 }
 
-// One line appended; the header first when the file is new or empty. Runs
-// for several units may share one log: each appends under the file's lock,
-// so that only the first writes the header and no two lines interleave.
-bool appendStationLog(const std::string& path, const CliResult& outcome)
+// The run's line in the station log.
+StationRecord stationRecordOf(const CliResult& outcome)
 {
-    const FileLock lock = platformLockFile(path, WhenLocked::Wait);
-    if (!lock.held())
-        return false;
-    const StdioFile file = platformOpenStdioFile(path, "ab");
-    if (!file)
-        return false;
-    std::fseek(file.get(), 0, SEEK_END);
-    std::string text = std::ftell(file.get()) == 0 ? stationLogHeader() : std::string();
     StationRecord record;
     record.time = platformLocalTime();
     record.operation = operationName(currentRun().options.command);
@@ -242,8 +235,7 @@ bool appendStationLog(const std::string& path, const CliResult& outcome)
     record.firmwareAfter = currentRun().options.command == CliCommand::Flash ? currentRun().firmwareAfter : record.firmwareBefore;
     record.crc = currentRun().crc;
     record.result = outcome.status != kCliExitOk ? outcome.message : currentRun().differs ? std::string("differs") : std::string("ok");
-    text += stationLogLine(record);
-    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
+    return record;
 }
 
 void chooseUiLanguage(const CliOptions& options, const char* programName)
@@ -274,6 +266,8 @@ CliResult runCommand()
     }
     if (options.command == CliCommand::List)
         return commandList();
+    if (options.command == CliCommand::Station)
+        return runStation(options);
     BleImage bleImage;
     if (options.command == CliCommand::BleFlash) {
         if (const CliResult loaded = loadBleImageFile(options, bleImage); loaded.status != kCliExitOk)
@@ -282,6 +276,7 @@ CliResult runCommand()
     auto found = findChosenDevice(options.device, timeout, onBootloader);
     if (auto* problem = std::get_if<CliResult>(&found))
         return *problem;
+    noteWhenFollowedByPath(std::get<Device>(found));
     currentRun().device = std::get<Device>(found);
     const Device& device = *currentRun().device;
     if (device.inBootloader && options.command != CliCommand::Flash && options.command != CliCommand::Wait)
@@ -300,7 +295,8 @@ CliResult runCommand()
     case CliCommand::BleRemove:
     case CliCommand::BleName: return runBleCommand(options);
     case CliCommand::BleFlash: return runBleFlash(bleImage);
-    case CliCommand::List: break;  // answered above, with no device chosen
+    case CliCommand::List:
+    case CliCommand::Station: break;  // answered above, with no device chosen
     }
     return {};
 }
@@ -344,7 +340,9 @@ int runCli(int argc, const char* const* argv)
     releaseDevice();
     if (outcome.status != kCliExitOk)
         std::cerr << outcome.message << "\n";
-    if (currentRun().options.stationLog && !appendStationLog(*currentRun().options.stationLog, outcome)) {
+    // A station logs each unit as it finishes, not the run.
+    if (currentRun().options.stationLog && currentRun().options.command != CliCommand::Station &&
+        !appendStationLog(*currentRun().options.stationLog, stationRecordOf(outcome))) {
         std::cerr << msg(CannotOpenFile) << ": " << *currentRun().options.stationLog << "\n";
         return currentRun().options.command == CliCommand::Diff ? kCliExitUsage : kCliExitFailure;
     }

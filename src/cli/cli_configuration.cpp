@@ -145,8 +145,8 @@ std::variant<Differences, CliResult> differences(const Device& device, const Con
     return found;
 }
 
-std::variant<std::string, CliResult> flashAndReconnect(const Device& device, const FirmwareImage& image,
-                                                       const ProgressListener& progress)
+std::variant<Device, CliResult> flashAndReconnect(const Device& device, const FirmwareImage& image,
+                                                  const ProgressListener& progress)
 {
     const FlashStart start = device.inBootloader ? FlashStart::InBootloader : FlashStart::FromApplication;
     const OperationResult result = runFlashProcedure(image, start, progress);
@@ -160,5 +160,5 @@ std::variant<std::string, CliResult> flashAndReconnect(const Device& device, con
         return cliFailure(problem->message +
                           formatText(" (flashed, but not back as a supported application within %d s)",
                                      kAfterFlashTimeoutSeconds));
-    return std::get<Device>(after).identifier;
+    return std::get<Device>(after);
 }

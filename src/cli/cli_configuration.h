@@ -48,7 +48,7 @@ struct Differences {
 };
 std::variant<Differences, CliResult> differences(const Device& device, const ConfigurationEdit& edit, bool all);
 
-// Flashes the image into the unit, then waits for its restarted application;
-// its firmware identifier then. `progress` follows the flash.
-std::variant<std::string, CliResult> flashAndReconnect(const Device& device, const FirmwareImage& image,
-                                                       const ProgressListener& progress);
+// Flashes the image into the unit, then waits for its restarted application,
+// which is the device from then on. `progress` follows the flash.
+std::variant<Device, CliResult> flashAndReconnect(const Device& device, const FirmwareImage& image,
+                                                  const ProgressListener& progress);

@@ -13,15 +13,6 @@ std::string described(const ListedUnit& unit)
     return unit.port.empty() ? unit.path : formatText("%s (port %s)", unit.path.c_str(), unit.port.c_str());
 }
 
-// Said once a run: such a unit may come back from a restart under another
-// path, and another unit under this one.
-void noteWhenNoPort(const ListedUnit& unit)
-{
-    if (unit.port.empty())
-        std::cerr << "kvprog-cli: the system tells no USB port for " << unit.path
-                  << ": the unit is followed by its path, which may change when it restarts\n";
-}
-
 std::string within(std::optional<int> timeoutSeconds)
 {
     return formatText("within %d s", timeoutSeconds.value_or(0));
@@ -71,6 +62,7 @@ std::variant<Device, CliResult> deviceOf(const Connection& connection, const Cli
         return describedFailure(*failed, choice, timeoutSeconds);
     const ConnectedUnit& connected = std::get<ConnectedUnit>(connection);
     Device device;
+    device.unit = connected.unit;
     device.inBootloader = connected.inBootloader;
     if (!connected.inBootloader) {
         device.identity = connected.identity;
@@ -86,10 +78,14 @@ std::variant<Device, CliResult> deviceOf(const Connection& connection, const Cli
 std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader)
 {
-    const Connection connection = connectUnit(choice, timeoutSeconds, onBootloader);
-    if (const auto* connected = std::get_if<ConnectedUnit>(&connection))
-        noteWhenNoPort(connected->unit);
-    return deviceOf(connection, choice, timeoutSeconds);
+    return deviceOf(connectUnit(choice, timeoutSeconds, onBootloader), choice, timeoutSeconds);
+}
+
+void noteWhenFollowedByPath(const Device& device)
+{
+    if (device.unit.port.empty())
+        std::cerr << "kvprog-cli: the system tells no USB port for " << device.unit.path
+                  << ": the unit is followed by its path, which may change when it restarts\n";
 }
 
 std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader)

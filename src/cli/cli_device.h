@@ -23,15 +23,20 @@ struct Device {
     std::optional<int32_t> serial;
     bool inBootloader = false;
     std::string identifier;  // "KV512-0428", empty for a bootloader
+    ListedUnit unit;         // where it was found: its path, and its port unless the system tells none
 };
 
 // Finds the unit --device names by path, port or serial number (or, without
 // it, the only one connected: several connected are refused with exit 2 and
 // the list), holds it and leaves it open in the link. Searches until it
 // answers or the time is up (none: no limit). A unit whose port the system
-// does not tell is followed by its path, and that is said on standard error.
+// does not tell is followed by its path.
 std::variant<Device, CliResult> findChosenDevice(const CliDeviceChoice& choice, std::optional<int> timeoutSeconds,
                                                OnBootloader onBootloader);
+// Says on standard error that the unit is followed by its path, when it is:
+// such a unit may come back from a restart under another path, and another
+// unit under this one.
+void noteWhenFollowedByPath(const Device& device);
 
 // Searches again for the unit found before (after a flash restarted it).
 std::variant<Device, CliResult> findDeviceAgain(std::optional<int> timeoutSeconds, OnBootloader onBootloader);

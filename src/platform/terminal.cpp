@@ -7,6 +7,11 @@
 
 void platformUseUtf8Terminal() {}
 
+bool platformStandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
 bool platformStandardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) != 0;

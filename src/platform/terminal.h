@@ -5,6 +5,9 @@
 // where terminals take UTF-8 already).
 void platformUseUtf8Terminal();
 
+// Whether standard output goes to a terminal (the station's live lines).
+bool platformStandardOutputIsTerminal();
+
 // Whether standard error goes to a terminal (a progress line that rewrites
 // itself only makes sense there).
 bool platformStandardErrorIsTerminal();

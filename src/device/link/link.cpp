@@ -99,8 +99,12 @@ int linkReceive()
         if (!state.receiver.decode(state.response))
             continue;
         if (state.response.code() == kTextMessageCode) {
-            appendLogEntry(state.response.data(), static_cast<size_t>(state.response.dataLength()),
-                           LogDirection::Received);
+            const auto* text = state.response.data();
+            const auto length = static_cast<size_t>(state.response.dataLength());
+            if (state.deviceText)
+                state.deviceText(text, length);
+            else
+                appendLogEntry(text, length, LogDirection::Received);
             continue;
         }
         return 1;
@@ -132,6 +136,11 @@ void linkForgetResponseCode()
 bool linkRxPending()
 {
     return link().receiver.pending();
+}
+
+void linkSetDeviceTextSink(DeviceTextSink sink)
+{
+    link().deviceText = sink;
 }
 
 void linkSetStopCheck(LinkStopCheck check)

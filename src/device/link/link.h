@@ -45,5 +45,11 @@ bool linkRxPending();
 // wait ends at once and the procedure returns through its own failure path;
 // a frame already going out is finished first. The link stays open: once the
 // check is lifted (nullptr: never stopped), the caller hands the device back.
+// Where the text messages the device sends (response code 255) go: by
+// default into the program's log, which the console shows. A unit of a
+// station, on a thread of its own, gives them somewhere else.
+using DeviceTextSink = void (*)(const uint8_t* bytes, size_t count);
+void linkSetDeviceTextSink(DeviceTextSink sink);
+
 using LinkStopCheck = bool (*)();
 void linkSetStopCheck(LinkStopCheck check);

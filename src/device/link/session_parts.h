@@ -24,6 +24,7 @@ struct LinkPart {
     FrameReceiver receiver;
     Response response;
     LinkStopCheck stopCheck = nullptr;
+    DeviceTextSink deviceText = nullptr;  // none: the program's log
 };
 
 // The unit held against the other programs of ours, and its lock.

@@ -12,6 +12,18 @@ void platformUseUtf8Terminal()
     ::SetConsoleOutputCP(CP_UTF8);
 }
 
+bool platformStandardOutputIsTerminal()
+{
+    // The station rewrites its lines with the terminal's escape sequences:
+    // a console that will not take them gets plain lines instead.
+    if (::_isatty(::_fileno(stdout)) == 0)
+        return false;
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return ::GetConsoleMode(out, &mode) != 0 &&
+           ::SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 bool platformStandardErrorIsTerminal()
 {
     return ::_isatty(::_fileno(stderr)) != 0;
