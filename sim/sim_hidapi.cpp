@@ -142,8 +142,8 @@ void fitDefaultRadio(SimDevice& sim)
     sim.radio.id = simRomId(sim.radio.kind == SimModuleKind::Ble ? 0xA1 : 0xA0, 0x00000B5E3C91);
 }
 
-// The most units KVSIM_DEVICES may ask for: a station's hub, not a fleet.
-constexpr int kMaxDefaultDevices = 16;
+// The most units KVSIM_DEVICES may ask for: a station's hubs, not a fleet.
+constexpr int kMaxDefaultDevices = 64;
 
 // kvprog-sim without a test in charge: one lively KV512 (or KVSIM_DEVICES of
 // them, the serial numbers counting up from KVSIM_SERIAL), shaped by KVSIM_* variables.
