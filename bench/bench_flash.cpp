@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "bench_image.h"
 #include "core/firmware/image.h"
 #include "device/firmware/flash_procedure.h"
 #include "device/link/discovery.h"
@@ -26,22 +27,11 @@ constexpr double kSwitchPauseMs = 10;
 constexpr double kDiscoveryDelayMs = 40;
 constexpr double kMissPauseMs = kBootloaderSearchPauseMs;
 
-std::vector<uint8_t> imageBytes()
-{
-    std::vector<uint8_t> payload(kPayloadBytes);
-    uint32_t x = 1;
-    for (uint8_t& byte : payload) {
-        x = x * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(x >> 16);
-    }
-    return encodeImage(imageTypes()[0].tag, payload);
-}
-
 void BM_Flash480K(benchmark::State& state)
 {
     const bool fromApplication = state.range(0) == 1;
     FirmwareImage image;
-    if (checkImage(imageBytes(), &image) != ImageCheck::Usable) {
+    if (checkImage(benchImageBytes(kPayloadBytes), &image) != ImageCheck::Usable) {
         state.SkipWithError("the benchmark image does not pass its own check");
         return;
     }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_image.h"
 #include "core/firmware/image.h"
 
 extern char** environ;
@@ -34,17 +35,6 @@ namespace {
 constexpr int kUnits = 4;
 constexpr size_t kDefaultPayloadKb = 480;
 constexpr int kDefaultRuns = 3;
-
-std::vector<uint8_t> imageBytes(size_t payloadBytes)
-{
-    std::vector<uint8_t> payload(payloadBytes);
-    uint32_t x = 1;
-    for (uint8_t& byte : payload) {
-        x = x * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(x >> 16);
-    }
-    return encodeImage(imageTypes()[0].tag, payload);
-}
 
 pid_t start(const std::vector<std::string>& args)
 {
@@ -104,7 +94,7 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("kvprog-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string image = (folder / "fw.bin").string();
-    const std::vector<uint8_t> bytes = imageBytes(payloadKb * 1024);
+    const std::vector<uint8_t> bytes = benchImageBytes(payloadKb * 1024);
     std::ofstream(image, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ::setenv("KVSIM_DEVICES", std::to_string(kUnits).c_str(), 1);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_image.h"
 #include "core/firmware/image.h"
 
 namespace {
@@ -32,17 +33,6 @@ constexpr size_t kDefaultPayloadKb = 480;
 constexpr int kDefaultPlugEveryMs = 250;
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<uint8_t> imageBytes(size_t payloadBytes)
-{
-    std::vector<uint8_t> payload(payloadBytes);
-    uint32_t x = 1;
-    for (uint8_t& byte : payload) {
-        x = x * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(x >> 16);
-    }
-    return encodeImage(imageTypes()[0].tag, payload);
-}
 
 // The text between `"key": "` and the next quote, or "".
 std::string field(const std::string& line, const std::string& key)
@@ -133,7 +123,7 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("kvprog-bench-station-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string image = (folder / "fw.bin").string();
-    const std::vector<uint8_t> bytes = imageBytes(payloadKb * 1024);
+    const std::vector<uint8_t> bytes = benchImageBytes(payloadKb * 1024);
     std::ofstream(image, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);

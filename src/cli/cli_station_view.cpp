@@ -28,10 +28,25 @@ std::string summaryText(const StationSummary& summary)
                       summary.failed);
 }
 
-// One line per port, in the order the ports first had a unit.
-class LiveLines : public StationView {
+// The views that write lines of text: the summary is a line of its own.
+class TextView : public StationView {
 public:
-    explicit LiveLines(std::FILE* out) : out_(out) {}
+    explicit TextView(std::FILE* out) : out_(out) {}
+
+    void summary(const StationSummary& summary) override
+    {
+        std::fprintf(out_, "%s\n", summaryText(summary).c_str());
+        std::fflush(out_);
+    }
+
+protected:
+    std::FILE* out_;
+};
+
+// One line per port, in the order the ports first had a unit.
+class LiveLines : public TextView {
+public:
+    using TextView::TextView;
 
     void show(const StationEvent& event) override
     {
@@ -60,12 +75,6 @@ public:
             break;
         }
         redraw();
-    }
-
-    void summary(const StationSummary& summary) override
-    {
-        std::fprintf(out_, "%s\n", summaryText(summary).c_str());
-        std::fflush(out_);
     }
 
 private:
@@ -110,14 +119,13 @@ private:
         std::fflush(out_);
     }
 
-    std::FILE* out_;
     std::vector<Port> ports_;
     int drawn_ = 0;
 };
 
-class EventLines : public StationView {
+class EventLines : public TextView {
 public:
-    explicit EventLines(std::FILE* out) : out_(out) {}
+    using TextView::TextView;
 
     void show(const StationEvent& event) override
     {
@@ -133,15 +141,6 @@ public:
         std::fprintf(out_, "%s %s\n", event.port.c_str(), text.c_str());
         std::fflush(out_);
     }
-
-    void summary(const StationSummary& summary) override
-    {
-        std::fprintf(out_, "%s\n", summaryText(summary).c_str());
-        std::fflush(out_);
-    }
-
-private:
-    std::FILE* out_;
 };
 
 class JsonEvents : public StationView {
