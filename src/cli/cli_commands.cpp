@@ -70,8 +70,8 @@ CliResult commandIdentify(const Device& device)
     const VariantInfo info = variantInfo(id.hardware_family, id.hardware_variant);
     IdentitySummary summary{id.model_code, id.firmware_major, id.firmware_minor, id.hardware_family,
                             id.hardware_variant,
-                            info.nameMessage >= 0 ? std::string(msg(info.nameMessage))
-                                                  : std::to_string(id.hardware_variant),
+                            info.nameMessage ? std::string(msg(*info.nameMessage))
+                                             : std::to_string(id.hardware_variant),
                             device.serial};
     std::cout << (currentRun().options.json ? identityJson(summary) + "\n" : identityText(summary));
     return {};
@@ -85,7 +85,7 @@ CliResult commandRead(const Device& device)
     currentRun().crc = configurationCrc(values, variantOf(device));
     if (auto problem = saveCfg(currentRun().options.argument, shownValues(device, values), variantOf(device)))
         return *problem;
-    std::cout << msg(ConfigurationReadSuccessfully) << "\n";
+    std::cout << msg(MessageId::ConfigurationReadSuccessfully) << "\n";
     return {};
 }
 
@@ -107,7 +107,7 @@ CliResult commandWrite(const Device& device)
     if (auto* problem = std::get_if<CliResult>(&written))
         return *problem;
     currentRun().crc = std::get<uint32_t>(written);
-    std::cout << msg(ConfigurationWritten) << "\n";
+    std::cout << msg(MessageId::ConfigurationWritten) << "\n";
     return {};
 }
 
@@ -178,7 +178,7 @@ CliResult commandFlash(const Device& device, const FirmwareImage& image)
     if (auto* problem = std::get_if<CliResult>(&after))
         return *problem;
     currentRun().firmwareAfter = std::get<Device>(after).identifier;
-    std::cout << msg(SuccessfullyProgrammedDevice) << "\n";
+    std::cout << msg(MessageId::SuccessfullyProgrammedDevice) << "\n";
     return {};
 }
 
@@ -280,7 +280,7 @@ CliResult runCommand()
     currentRun().device = std::get<Device>(found);
     const Device& device = *currentRun().device;
     if (device.inBootloader && options.command != CliCommand::Flash && options.command != CliCommand::Wait)
-        return cliFailure(msg(DeviceNotProgrammedProperly));
+        return cliFailure(msg(MessageId::DeviceNotProgrammedProperly));
     switch (options.command) {
     case CliCommand::Identify: return commandIdentify(device);
     case CliCommand::Read: return commandRead(device);
@@ -343,7 +343,7 @@ int runCli(int argc, const char* const* argv)
     // A station logs each unit as it finishes, not the run.
     if (currentRun().options.stationLog && currentRun().options.command != CliCommand::Station &&
         !appendStationLog(*currentRun().options.stationLog, stationRecordOf(outcome))) {
-        std::cerr << msg(CannotOpenFile) << ": " << *currentRun().options.stationLog << "\n";
+        std::cerr << msg(MessageId::CannotOpenFile) << ": " << *currentRun().options.stationLog << "\n";
         return currentRun().options.command == CliCommand::Diff ? kCliExitUsage : kCliExitFailure;
     }
     if (currentRun().options.command == CliCommand::Diff)

@@ -27,7 +27,7 @@ std::string vehicleName(const Device& device, const std::string& carNumber)
     const VehicleMaker* maker = vehicleMakerAt(vehicleMakers(), choice.maker);
     if (!choice.found() || !maker)
         return {};
-    std::string name = std::string(maker->name) + " " + modelListText(*choice.row, msg(Year));
+    std::string name = std::string(maker->name) + " " + modelListText(*choice.row, msg(MessageId::Year));
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     return name;
@@ -75,7 +75,7 @@ std::optional<CliResult> saveCfg(const std::string& path, const ConfigurationVal
                                  const DeviceVariant& variant)
 {
     if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(values, variant))))
-        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
+        return cliFailure(std::string(msg(MessageId::CannotOpenFile)) + ": " + path);
     return std::nullopt;
 }
 
@@ -83,7 +83,7 @@ std::variant<std::vector<CfgLine>, CliResult> cfgLinesOf(const std::string& path
 {
     auto lines = readCfgFile(path);
     if (!lines)
-        return cliFailure(std::string(msg(CannotOpenFile)) + ": " + path);
+        return cliFailure(std::string(msg(MessageId::CannotOpenFile)) + ": " + path);
     return std::move(*lines);
 }
 
@@ -104,9 +104,9 @@ std::variant<uint32_t, CliResult> writeEdit(const Device& device, const Configur
     const WriteCheckInput input = writeCheckInputOf(edit, variant, SimPinBlock::Leave);
     const WriteCheckResult checked = runWriteChecks(input);
     if (!checked.passed) {
-        if (checked.failedMessage == WrongTelephoneNumber)
-            return cliFailure(formatText(msg(WrongTelephoneNumber), checked.failedPhone));
-        return cliFailure(msg(checked.failedMessage));
+        if (checked.failedMessage == MessageId::WrongTelephoneNumber)
+            return cliFailure(formatText(msg(MessageId::WrongTelephoneNumber), checked.failedPhone));
+        return cliFailure(msg(*checked.failedMessage));
     }
     ConfigurationValues values = edit.values;
     takeCheckedValues(values, checked, input.phoneCount);

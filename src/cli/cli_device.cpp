@@ -45,14 +45,14 @@ CliResult describedFailure(const ConnectFailure& failed, const CliDeviceChoice& 
     case ConnectProblem::NoSuchSerial:
         return cliFailure(formatText("no device with serial number %d answered", std::get<UnitSerial>(choice).serial));
     case ConnectProblem::Silent: return cliFailure("the device did not tell its identity " + within(timeoutSeconds));
-    case ConnectProblem::NotPermitted: return cliFailure(msg(DevicePermissionDenied));
-    case ConnectProblem::InBootloader: return cliFailure(msg(DeviceNotProgrammedProperly));
+    case ConnectProblem::NotPermitted: return cliFailure(msg(MessageId::DevicePermissionDenied));
+    case ConnectProblem::InBootloader: return cliFailure(msg(MessageId::DeviceNotProgrammedProperly));
     case ConnectProblem::Unsupported:
-        return cliFailure(formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
+        return cliFailure(formatText(msg(MessageId::FirmwareVersionNotSupported), id.model_code, id.firmware_major,
                                      id.firmware_minor, id.hardware_family, id.hardware_variant));
-    case ConnectProblem::NoVariantReply: return cliFailure(msg(ConfigurationReadError));
+    case ConnectProblem::NoVariantReply: return cliFailure(msg(MessageId::ConfigurationReadError));
     }
-    return cliFailure(msg(ConfigurationReadError));
+    return cliFailure(msg(MessageId::ConfigurationReadError));
 }
 
 std::variant<Device, CliResult> deviceOf(const Connection& connection, const CliDeviceChoice& choice,

@@ -56,7 +56,7 @@ std::string noticeLine(MessageId text)
 class RadioCommandGuard {
 public:
     explicit RadioCommandGuard(MessageId stopNotice)
-        : finish_(noticeLine(FinishingCommandNotice)), stop_(noticeLine(stopNotice)),
+        : finish_(noticeLine(MessageId::FinishingCommandNotice)), stop_(noticeLine(stopNotice)),
           guard_(finish_.c_str(), stop_.c_str())
     {
         stops() = StopState{};
@@ -80,7 +80,7 @@ public:
 
 CliResult communicationError()
 {
-    return cliFailure(msg(BleModuleCommunicationError));
+    return cliFailure(msg(MessageId::BleModuleCommunicationError));
 }
 
 // What a detection that found nothing usable means for the command line. A
@@ -95,7 +95,7 @@ CliResult detectionFailure(const DetectionResult& found)
     case DetectionOutcome::NoServiceAnswer: return cliFailure("the radio did not answer the service mode request");
     case DetectionOutcome::DeviceGone: return cliFailure(kCliDeviceGone);
     case DetectionOutcome::NotStarted: return cliFailure("the radio is busy");
-    default: return cliFailure(msg(LockingRfModuleNotPresent));
+    default: return cliFailure(msg(MessageId::LockingRfModuleNotPresent));
     }
 }
 
@@ -203,8 +203,8 @@ CliResult bleName(const CliOptions& options)
     if (!limit)
         return moduleFailure();
     switch (changeModuleName(options.argument, *limit)) {
-    case NameChange::Empty: return cliFailure(msg(NameCannotBeEmpty));
-    case NameChange::TooLong: return cliFailure(msg(NameTooLong));
+    case NameChange::Empty: return cliFailure(msg(MessageId::NameCannotBeEmpty));
+    case NameChange::TooLong: return cliFailure(msg(MessageId::NameTooLong));
     case NameChange::Failed: return moduleFailure();
     case NameChange::Changed: break;
     }
@@ -217,7 +217,7 @@ CliResult bleName(const CliOptions& options)
 template <typename OnModule>
 CliResult withDetectedModule(OnModule onModule)
 {
-    const RadioCommandGuard guard(StoppingCommandNotice);
+    const RadioCommandGuard guard(MessageId::StoppingCommandNotice);
     RadioHandBack handBack;
     CliResult result;
     {
@@ -231,7 +231,7 @@ CliResult withDetectedModule(OnModule onModule)
     }
     if (guard.halted()) {
         handBack.noteStopped();
-        return handBack.now() ? cliFailure(msg(CommandStopped)) : cliFailure(kCliDeviceGone);
+        return handBack.now() ? cliFailure(msg(MessageId::CommandStopped)) : cliFailure(kCliDeviceGone);
     }
     return result;
 }
@@ -266,21 +266,22 @@ CliResult loadBleImageFile(const CliOptions& options, BleImage& image)
 {
     switch (loadBleFile(options.argument, &image)) {
     case BleFileCheck::Usable: return {};
-    case BleFileCheck::Unreadable: return cliFailure(std::string(msg(CannotOpenFile)) + ": " + options.argument);
-    case BleFileCheck::Corrupted: return cliFailure(msg(FileCorrupted));
+    case BleFileCheck::Unreadable:
+        return cliFailure(std::string(msg(MessageId::CannotOpenFile)) + ": " + options.argument);
+    case BleFileCheck::Corrupted: return cliFailure(msg(MessageId::FileCorrupted));
     }
-    return cliFailure(msg(FileCorrupted));
+    return cliFailure(msg(MessageId::FileCorrupted));
 }
 
 CliResult runBleFlash(const BleImage& image)
 {
     // The update suspends the radio itself and resumes it on every way out;
     // it stops only before the module is told to enter its bootloader.
-    const RadioCommandGuard guard(StoppingBleUpdateNotice);
+    const RadioCommandGuard guard(MessageId::StoppingBleUpdateNotice);
     const OperationResult result = runBleUpdate(image, cliProgressLine(), haltAtStop);
     cliEndProgressLine();
     if (guard.halted())  // before the module was touched; the update resumed what it suspended
-        return linkIsOpen() ? cliFailure(msg(CommandStopped)) : cliFailure(kCliDeviceGone);
+        return linkIsOpen() ? cliFailure(msg(MessageId::CommandStopped)) : cliFailure(kCliDeviceGone);
     if (!result.ok)
         return cliFailure(describeOperationResult(result));
     std::cout << msg(result.message) << "\n";

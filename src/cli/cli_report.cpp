@@ -15,9 +15,10 @@ std::string hex8(uint32_t value)
     return text.data();
 }
 
-int phoneLabel(int phone)
+MessageId phoneLabel(int phone)
 {
-    constexpr std::array<int, 3> kLabels = {FirstMobileNumber, SecondMobileNumber, ThirdMobileNumber};
+    constexpr std::array<MessageId, 3> kLabels = {MessageId::FirstMobileNumber, MessageId::SecondMobileNumber,
+                                                  MessageId::ThirdMobileNumber};
     return kLabels[static_cast<size_t>(phone) % kLabels.size()];
 }
 
@@ -82,33 +83,33 @@ std::string cfgKeyLabel(const CfgKeyEntry& entry)
     default: break;
     }
     switch (entry.id) {
-    case CfgKey::OperatingMode: return msg(OperatingMode);
-    case CfgKey::CarNumber: return msg(CarModel);
-    case CfgKey::CanLevel: return msg(CarTypeSelection);
-    case CfgKey::GreyWireActiveSignal: return msg(GreyWireActiveSignal);
-    case CfgKey::GreyWireMinLength: return msg(MinGreyWireSignalLength);
-    case CfgKey::HazardLightsMode: return msg(HazardLightsOutputMode);
-    case CfgKey::CanBusControl: return msg(CanBusControl);
-    case CfgKey::AudibleConfirmation: return msg(AudibleConfirmation);
-    case CfgKey::PowerWindows: return msg(PowerWindows);
+    case CfgKey::OperatingMode: return msg(MessageId::OperatingMode);
+    case CfgKey::CarNumber: return msg(MessageId::CarModel);
+    case CfgKey::CanLevel: return msg(MessageId::CarTypeSelection);
+    case CfgKey::GreyWireActiveSignal: return msg(MessageId::GreyWireActiveSignal);
+    case CfgKey::GreyWireMinLength: return msg(MessageId::MinGreyWireSignalLength);
+    case CfgKey::HazardLightsMode: return msg(MessageId::HazardLightsOutputMode);
+    case CfgKey::CanBusControl: return msg(MessageId::CanBusControl);
+    case CfgKey::AudibleConfirmation: return msg(MessageId::AudibleConfirmation);
+    case CfgKey::PowerWindows: return msg(MessageId::PowerWindows);
     case CfgKey::Rearming: return "Rearming:";  // the same in every language
-    case CfgKey::DisarmingByRemotes: return msg(DisarmingByVoranRemotesOnly);
-    case CfgKey::AntiHijack: return msg(AntiHijackImmobiliserFunction);
-    case CfgKey::CanBusIgnoreCode: return msg(CanSignalIgnoreCode);
-    case CfgKey::AuxMode: return msg(AuxConfiguration);
-    case CfgKey::Immobiliser: return msg(Immobiliser);
-    case CfgKey::Siren: return msg(SirenType);
-    case CfgKey::PowerSupplyStatus: return msg(PowerSupplyStatusInSms);
-    case CfgKey::Threshold: return msg(BatteryVoltageDropThreshold);
-    case CfgKey::GpsModule: return msg(GpsModule);
-    case CfgKey::Kvpin: return msg(KvpinFiveDigits);
-    case CfgKey::PhoneCount: return msg(NumberOfMobilePhones);
-    case CfgKey::VoiceCallAttempts: return msg(VoiceCallAttempts);
-    case CfgKey::IgnitionStateSms: return msg(IgnitionStateInStatusSms);
-    case CfgKey::SystemStateSms: return msg(SystemStateInStatusSms);
-    case CfgKey::DoorStateSms: return msg(DoorTrunkBonnetStateInStatusSms);
-    case CfgKey::SmsForwarding: return msg(SmsForwardingToFirstNumber);
-    case CfgKey::Language: return msg(LanguageLabel);
+    case CfgKey::DisarmingByRemotes: return msg(MessageId::DisarmingByVoranRemotesOnly);
+    case CfgKey::AntiHijack: return msg(MessageId::AntiHijackImmobiliserFunction);
+    case CfgKey::CanBusIgnoreCode: return msg(MessageId::CanSignalIgnoreCode);
+    case CfgKey::AuxMode: return msg(MessageId::AuxConfiguration);
+    case CfgKey::Immobiliser: return msg(MessageId::Immobiliser);
+    case CfgKey::Siren: return msg(MessageId::SirenType);
+    case CfgKey::PowerSupplyStatus: return msg(MessageId::PowerSupplyStatusInSms);
+    case CfgKey::Threshold: return msg(MessageId::BatteryVoltageDropThreshold);
+    case CfgKey::GpsModule: return msg(MessageId::GpsModule);
+    case CfgKey::Kvpin: return msg(MessageId::KvpinFiveDigits);
+    case CfgKey::PhoneCount: return msg(MessageId::NumberOfMobilePhones);
+    case CfgKey::VoiceCallAttempts: return msg(MessageId::VoiceCallAttempts);
+    case CfgKey::IgnitionStateSms: return msg(MessageId::IgnitionStateInStatusSms);
+    case CfgKey::SystemStateSms: return msg(MessageId::SystemStateInStatusSms);
+    case CfgKey::DoorStateSms: return msg(MessageId::DoorTrunkBonnetStateInStatusSms);
+    case CfgKey::SmsForwarding: return msg(MessageId::SmsForwardingToFirstNumber);
+    case CfgKey::Language: return msg(MessageId::LanguageLabel);
     default: return std::string(entry.key);
     }
 }

@@ -220,7 +220,7 @@ private:
         }
         ++(outcome.passed ? summary_.passed : summary_.failed);
         if (options_.stationLog && !appendStationLog(*options_.stationLog, recordOf(outcome)))
-            std::fprintf(stderr, "%s: %s\n", msg(CannotOpenFile), options_.stationLog->c_str());
+            std::fprintf(stderr, "%s: %s\n", msg(MessageId::CannotOpenFile), options_.stationLog->c_str());
     }
 
     static StationRecord recordOf(const UnitOutcome& outcome)

@@ -13,6 +13,7 @@
 #include "device/radio/ble_update.h"
 #include "sim/sim_ble_bootloader.h"
 #include "support/ble_update_checks.h"
+#include "support/message_ids.h"
 #include "support/sim_commands.h"
 #include "support/sim_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(BleUpdateProcedure, WritesThePayloadIntoTheModule)
     const Bytes payload = payloadOf(200);
     const OperationResult result = run(payload);
     ASSERT_TRUE(result.ok) << result.detail;
-    EXPECT_EQ(result.message, BleModuleFirmwareUpdated);  // what a view shows for the success
+    EXPECT_EQ(result.message, MessageId::BleModuleFirmwareUpdated);  // what a view shows for the success
 
     const Bytes& image = simBleModuleImage();
     ASSERT_EQ(image.size(), 224u);
@@ -126,7 +127,7 @@ TEST_P(BleUpdateFailure, EndsWithTheMessageAndTheRadioResumedTwice)
     GetParam().inject();
     const OperationResult result = run(payloadOf(100));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, BleModuleCommunicationError);
+    EXPECT_EQ(result.message, MessageId::BleModuleCommunicationError);
     EXPECT_FALSE(result.detail.empty());
     EXPECT_EQ(simBleFinishCommands().size(), GetParam().finishCommands);
     EXPECT_EQ(simBleModuleResets(), 0) << "the module is left in its bootloader";
@@ -163,7 +164,7 @@ TEST_F(BleUpdateProcedure, DeviceLostDuringTheBlocksEndsAtOnce)
     simUnplugAfterWrites(300);  // some blocks in
     const OperationResult result = run(payloadOf(32768));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, BleModuleCommunicationError);
+    EXPECT_EQ(result.message, MessageId::BleModuleCommunicationError);
     EXPECT_FALSE(linkIsOpen());
     EXPECT_NE(std::find(steps.begin(), steps.end(), "2%"), steps.end()) << "lost while writing blocks";
     EXPECT_EQ(std::find(steps.begin(), steps.end(), "Erasing flash memory..."), steps.end());

@@ -82,7 +82,8 @@ TEST_F(Cli, UnsupportedHardwareIsRefusedWithTheWindowsMessage)
     simAddDevice(other);
     const CliRun run = cli({"identify"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(formatText(msg(FirmwareVersionNotSupported), 512, 4, 28, 5, 1)), std::string::npos)
+    EXPECT_NE(run.err.find(formatText(msg(MessageId::FirmwareVersionNotSupported), 512, 4, 28, 5, 1)),
+              std::string::npos)
         << run.err;
 }
 
@@ -109,10 +110,10 @@ TEST_F(Cli, FailedWriteChecksSendNothing)
         std::string message;
     };
     const std::vector<Row> rows = {
-        {"kvpin=12a45\r\n", msg(KvpinFiveDigitsOnly)},
-        {"canlevel=300\r\n", msg(CarTypeSelectionRange)},
-        {"canbusignorecode=x\r\n", msg(CanSignalIgnoreCodeRange)},
-        {"phone2number=0048 601\r\n", formatText(msg(WrongTelephoneNumber), 2)},
+        {"kvpin=12a45\r\n", msg(MessageId::KvpinFiveDigitsOnly)},
+        {"canlevel=300\r\n", msg(MessageId::CarTypeSelectionRange)},
+        {"canbusignorecode=x\r\n", msg(MessageId::CanSignalIgnoreCodeRange)},
+        {"phone2number=0048 601\r\n", formatText(msg(MessageId::WrongTelephoneNumber), 2)},
     };
     simAddDevice();
     for (const Row& row : rows) {
@@ -133,7 +134,7 @@ TEST_F(Cli, DiffShowsOnlyDifferingFieldsUnlessAll)
     folder.write("other.cfg", "siren=0\r\nkvpin=48213\r\n");
     const CliRun diff = cli({"diff", folder.file("other.cfg")});
     ASSERT_EQ(diff.status, 1) << diff.err;  // something differs, as diff(1) says it
-    EXPECT_EQ(diff.out, diffHeader() + "siren\t" + msg(SirenType) + "\t1\t0\t" +
+    EXPECT_EQ(diff.out, diffHeader() + "siren\t" + msg(MessageId::SirenType) + "\t1\t0\t" +
                             diff.out.substr(diff.out.rfind('\t') + 1));
     const CliRun all = cli({"--all", "diff", folder.file("other.cfg")});
     EXPECT_EQ(all.status, 1);
@@ -170,7 +171,7 @@ TEST_F(Cli, StationLogHasOneHeaderAndOneLinePerOperation)
     EXPECT_NE(lines[1].find(",1234,read,KV512-0428,KV512-0428,"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(",ok"), std::string::npos) << lines[2];
     EXPECT_EQ(crcOf(lines[1]), crcOf(lines[2]));
-    EXPECT_NE(lines[3].find(msg(KvpinFiveDigitsOnly)), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(msg(MessageId::KvpinFiveDigitsOnly)), std::string::npos) << lines[3];
 }
 
 TEST_F(Cli, FlashBacksUpTheConfigurationThenFlashes)
@@ -196,7 +197,7 @@ TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
     folder.write("short.bin", "KV510F3 too short");
     const CliRun refused = cli({"--no-backup", "flash", folder.file("short.bin")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find(msg(FileCorrupted)), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(msg(MessageId::FileCorrupted)), std::string::npos) << refused.err;
     EXPECT_TRUE(simBootloaderPackets().empty());
     EXPECT_TRUE(simCommands().empty());  // no device is even looked at for a bad image
 
@@ -204,7 +205,7 @@ TEST_F(Cli, FlashChecksTheImageFirstAndTakesADeviceInItsBootloader)
     folder.write("large.bin", asText(imageFile(testPayload(8923 * 56 + 1))));
     const CliRun large = cli({"--no-backup", "flash", folder.file("large.bin")});
     EXPECT_EQ(large.status, 1);
-    EXPECT_NE(large.err.find(msg(FileNotCompatibleWithHardware)), std::string::npos) << large.err;
+    EXPECT_NE(large.err.find(msg(MessageId::FileNotCompatibleWithHardware)), std::string::npos) << large.err;
     EXPECT_TRUE(simBootloaderPackets().empty());
     EXPECT_TRUE(simCommands().empty());
 
@@ -225,7 +226,7 @@ struct AfterFlashCase {
     void (*arrange)(size_t bootloaderWrites);  // given the writes the whole flash takes
     bool backAsApplication;
     const char* reason = "";  // on standard error when it is not
-    MessageId reasonMessage = ConfigurationReadError;  // ...or this, when `reason` is empty
+    MessageId reasonMessage = MessageId::ConfigurationReadError;  // ...or this, when `reason` is empty
 };
 void PrintTo(const AfterFlashCase& row, std::ostream* out)
 {
@@ -253,11 +254,11 @@ TEST_P(CliAfterFlash, OnlyTheRestartedApplicationIsASuccess)
     const std::string line = text.substr(stationLogHeader().size());
     if (row.backAsApplication) {
         EXPECT_EQ(flash.status, 0) << flash.err;
-        EXPECT_NE(flash.out.find(msg(SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
+        EXPECT_NE(flash.out.find(msg(MessageId::SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
         EXPECT_NE(line.find(",flash,,KV512-0428,,ok\r\n"), std::string::npos) << line;
     } else {
         EXPECT_EQ(flash.status, 1);
-        EXPECT_EQ(flash.out.find(msg(SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
+        EXPECT_EQ(flash.out.find(msg(MessageId::SuccessfullyProgrammedDevice)), std::string::npos) << flash.out;
         EXPECT_NE(flash.err.find(*row.reason ? row.reason : msg(row.reasonMessage)), std::string::npos) << flash.err;
         EXPECT_NE(flash.err.find("not back as a supported application within 30 s"), std::string::npos)
             << flash.err;
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](size_t writes) { simUnplugAfterWrites(static_cast<int>(writes)); }, false,
                                    "no device found within 30 s"},
                     AfterFlashCase{"StaysInItsBootloader", [](size_t) { simStayInBootloaderAfterRestart(-1); },
-                                   false, "", DeviceNotProgrammedProperly}),
+                                   false, "", MessageId::DeviceNotProgrammedProperly}),
     [](const testing::TestParamInfo<AfterFlashCase>& info) { return info.param.name; });
 
 // The binary itself, with no display and its default simulated device.

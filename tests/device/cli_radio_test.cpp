@@ -264,7 +264,7 @@ TEST_F(CliRadio, BleNameChangesTheModulesNameWithinItsLimit)
     EXPECT_EQ(simBleModuleName(), "12345678");
     const CliRun tooLong = runCliHere({"ble", "name", "123456789"});
     EXPECT_EQ(tooLong.status, 1);
-    EXPECT_NE(tooLong.err.find(msg(NameTooLong)), std::string::npos) << tooLong.err;
+    EXPECT_NE(tooLong.err.find(msg(MessageId::NameTooLong)), std::string::npos) << tooLong.err;
     EXPECT_EQ(simBleModuleName(), "12345678");
     const CliRun restored = runCliHere({"--json", "ble", "name", "--default"});
     EXPECT_EQ(restored.status, 0) << restored.err;
@@ -296,7 +296,7 @@ TEST_F(CliRadio, BleFlashWritesTheImageAndAChecksFileFirst)
     folder.write("module.ble", bleFile(100));
     const CliRun run = runCliHere({"ble", "flash", folder.file("module.ble")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, std::string(msg(BleModuleFirmwareUpdated)) + "\n");  // the success, and nothing else
+    EXPECT_EQ(run.out, std::string(msg(MessageId::BleModuleFirmwareUpdated)) + "\n");  // the success, and nothing else
     EXPECT_EQ(run.err, "");
     const std::string file = bleFile(100);
     const std::vector<uint8_t>& image = simBleModuleImage();
@@ -307,7 +307,7 @@ TEST_F(CliRadio, BleFlashWritesTheImageAndAChecksFileFirst)
     folder.write("other.ble", "BLURADIo and more");
     const CliRun corrupted = runCliHere({"ble", "flash", folder.file("other.ble")});
     EXPECT_EQ(corrupted.status, 1);
-    EXPECT_NE(corrupted.err.find(msg(FileCorrupted)), std::string::npos) << corrupted.err;
+    EXPECT_NE(corrupted.err.find(msg(MessageId::FileCorrupted)), std::string::npos) << corrupted.err;
     EXPECT_TRUE(simCommands().empty());  // no device is even looked at for a bad file
     EXPECT_EQ(runCliHere({"ble", "flash", folder.file("missing.ble")}).status, 1);
     EXPECT_TRUE(simCommands().empty());
@@ -323,7 +323,7 @@ TEST_F(CliRadio, StationLogNamesEachRadioCommand)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find(",1234,ble list,KV512-0428,KV512-0428,,ok\r"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(",1234,ble name,KV512-0428,KV512-0428,,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find(msg(NameTooLong)), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(msg(MessageId::NameTooLong)), std::string::npos) << lines[2];
 }
 
 // ---- Ctrl+C and SIGTERM ----
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CliRadioSignal,
     testing::Values(
         SignalCase{"radio, one Ctrl+C while scanning",
-                   arrangeRf, {"radio"}, command::BusScan, 1, {SIGINT}, true, {FinishingCommandNotice}, {}},
+                   arrangeRf, {"radio"}, command::BusScan, 1, {SIGINT}, true, {MessageId::FinishingCommandNotice}, {}},
         SignalCase{"radio, Ctrl+C twice while scanning",
                    arrangeRf,
                    {"radio"},
@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {SIGINT, SIGINT},
                    false,
-                   {FinishingCommandNotice, StoppingCommandNotice, CommandStopped},
+                   {MessageId::FinishingCommandNotice, MessageId::StoppingCommandNotice, MessageId::CommandStopped},
                    {kResumeCommand}},
         SignalCase{"radio, SIGTERM as the radio is suspended",
                    arrangeBle,
@@ -436,10 +436,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {SIGTERM},
                    false,
-                   {StoppingCommandNotice, CommandStopped},
+                   {MessageId::StoppingCommandNotice, MessageId::CommandStopped},
                    {kResumeCommand}},
         SignalCase{"ble list, one Ctrl+C at the third module line",
-                   arrangeBle, {"ble", "list"}, command::ModuleWrite, 3, {SIGINT}, true, {FinishingCommandNotice}, {}},
+                   arrangeBle,
+                   {"ble", "list"},
+                   command::ModuleWrite,
+                   3,
+                   {SIGINT},
+                   true,
+                   {MessageId::FinishingCommandNotice},
+                   {}},
         SignalCase{"ble list, SIGTERM at the third module line",
                    arrangeBle,
                    {"ble", "list"},
@@ -447,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {SIGTERM},
                    false,
-                   {StoppingCommandNotice, CommandStopped},
+                   {MessageId::StoppingCommandNotice, MessageId::CommandStopped},
                    {kResumeCommand}},
         SignalCase{"ble remove, Ctrl+C twice before the removal",
                    arrangeBle,
@@ -456,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {SIGINT, SIGINT},
                    false,
-                   {FinishingCommandNotice, StoppingCommandNotice, CommandStopped},
+                   {MessageId::FinishingCommandNotice, MessageId::StoppingCommandNotice, MessageId::CommandStopped},
                    {kResumeCommand}},
         SignalCase{"ble name, SIGTERM before the name goes",
                    arrangeBle,
@@ -465,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {SIGTERM},
                    false,
-                   {StoppingCommandNotice, CommandStopped},
+                   {MessageId::StoppingCommandNotice, MessageId::CommandStopped},
                    {kResumeCommand}},
         SignalCase{"ble flash, one Ctrl+C in the transfer",
                    arrangeBleImage,
@@ -474,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {SIGINT},
                    true,
-                   {FinishingCommandNotice},
+                   {MessageId::FinishingCommandNotice},
                    {}},
         SignalCase{"ble flash, SIGTERM in the transfer finishes it",
                    arrangeBleImage,
@@ -483,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {SIGTERM},
                    true,
-                   {StoppingBleUpdateNotice},
+                   {MessageId::StoppingBleUpdateNotice},
                    {}},
         SignalCase{"ble flash, SIGTERM before the bootloader",
                    arrangeBleImage,
@@ -492,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {SIGTERM},
                    false,
-                   {StoppingBleUpdateNotice, CommandStopped},
+                   {MessageId::StoppingBleUpdateNotice, MessageId::CommandStopped},
                    {kResumeCommand, kResumeCommand}}),
     [](const testing::TestParamInfo<SignalCase>& info) { return caseName(info.param.name); });
 

@@ -296,7 +296,7 @@ TEST_F(CliStation, DiffAsJson)
     ASSERT_EQ((*report)["fields"].array().size(), 1u) << diff.out;
     const Json& siren = (*report)["fields"][0];
     EXPECT_EQ(siren["key"].text(), "siren");
-    EXPECT_EQ(siren["field"].text(), msg(SirenType));
+    EXPECT_EQ(siren["field"].text(), msg(MessageId::SirenType));
     EXPECT_EQ(siren["device"].text(), "1");
     EXPECT_EQ(siren["file"].text(), "0");
 

@@ -9,6 +9,7 @@
 
 #include "device/config/configuration_transfer.h"
 #include "support/case_names.h"
+#include "support/message_ids.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -28,10 +29,12 @@ void PrintTo(const TransferCase& row, std::ostream* out)
 }
 
 const TransferCase kTransfers[] = {
-    {"read from the device", Direction::Read, 8, ConfigurationReadSuccessfully, ConfigurationReadError},
-    {"default settings", Direction::Defaults, 8, DefaultSettingsLoaded, ConfigurationReadError},
-    {"write with the SIM PIN", Direction::WriteWithSimPin, 8, ConfigurationWritten, WriteError},
-    {"write without the SIM PIN", Direction::WriteWithoutSimPin, 7, ConfigurationWritten, WriteError},
+    {"read from the device", Direction::Read, 8, MessageId::ConfigurationReadSuccessfully,
+     MessageId::ConfigurationReadError},
+    {"default settings", Direction::Defaults, 8, MessageId::DefaultSettingsLoaded, MessageId::ConfigurationReadError},
+    {"write with the SIM PIN", Direction::WriteWithSimPin, 8, MessageId::ConfigurationWritten, MessageId::WriteError},
+    {"write without the SIM PIN", Direction::WriteWithoutSimPin, 7, MessageId::ConfigurationWritten,
+     MessageId::WriteError},
 };
 
 class ConfigurationProgress : public SimDeviceTest, public testing::WithParamInterface<TransferCase> {

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "sim/sim_bootloader.h"
 #include "support/firmware_images.h"
+#include "support/message_ids.h"
 #include "support/sim_fixture.h"
 #include "device/link/link_handle.h"
 
@@ -82,7 +83,7 @@ TEST_P(FlashPayload, FromTheApplicationWritesEveryBlockAndRestartsIntoTheApplica
     const FirmwareImage image = imageOf(row.length);
     const OperationResult result = flash(image);
     ASSERT_TRUE(result.ok) << result.detail;
-    EXPECT_EQ(result.message, SuccessfullyProgrammedDevice);
+    EXPECT_EQ(result.message, MessageId::SuccessfullyProgrammedDevice);
     EXPECT_FALSE(linkIsOpen());
 
     EXPECT_EQ(flashBytes(kFlashRegionStart, image.payload.size()), image.payload);
@@ -169,7 +170,7 @@ TEST_F(FlashProcedure, OtherHardwareIsRefusedAfterTheVersionIsShownAndNothingIsE
     simSetBootloaderHardwareType(6);
     const OperationResult result = flash(imageOf(10000));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, FileNotCompatibleWithHardware);
+    EXPECT_EQ(result.message, MessageId::FileNotCompatibleWithHardware);
     ASSERT_EQ(statuses.size(), 2u);
     EXPECT_EQ(statuses[1].subject, "Firmware KV512 bootloader ver 1.4");
     EXPECT_EQ(packetCommands(), Bytes{2});
@@ -187,7 +188,7 @@ TEST_F(FlashProcedure, ImageLargerThanTheApplicationAreaIsRefusedBeforeAnythingI
     oversized.payload = testPayload(8923 * 56 + 1);
     const OperationResult tooLarge = flash(oversized);
     EXPECT_FALSE(tooLarge.ok);
-    EXPECT_EQ(tooLarge.message, FileNotCompatibleWithHardware);
+    EXPECT_EQ(tooLarge.message, MessageId::FileNotCompatibleWithHardware);
     EXPECT_TRUE(statuses.empty());
     EXPECT_TRUE(simCommands().empty());  // not even switched into the bootloader
     EXPECT_TRUE(simBootloaderPackets().empty());
@@ -227,7 +228,7 @@ TEST_P(FlashReadBack, AnyDifferingByteIsAWriteErrorAndNothingFollows)
     simCorruptBootloaderReadBack(fault.marker ? 179 : fault.skip, fault.byte);
     const OperationResult result = flash(image);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, WriteError);
+    EXPECT_EQ(result.message, MessageId::WriteError);
     EXPECT_NE(result.detail.find("read-back differs"), std::string::npos) << result.detail;
     EXPECT_EQ(packetCommands().back(), 7);  // no block after the bad one, no restart
     EXPECT_TRUE(simInBootloader());
@@ -265,7 +266,7 @@ TEST_P(FlashSilence, ABootloaderThatStopsAnsweringIsAWriteErrorAfterItsTime)
     simBootloaderStopAnsweringAfter(GetParam().answers);
     const OperationResult result = flash(imageOf(10000));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, WriteError);
+    EXPECT_EQ(result.message, MessageId::WriteError);
     const Bytes commands = packetCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), bootloader::Restart), 0);
     EXPECT_TRUE(simInBootloader());
@@ -291,7 +292,7 @@ TEST_F(FlashProcedure, UnplugAtAChosenPacketIsAWriteError)
         simUnplugAfterWrites(packet);
         const OperationResult result = flash(imageOf(10000), FlashStart::InBootloader);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, WriteError);
+        EXPECT_EQ(result.message, MessageId::WriteError);
         EXPECT_EQ(simBootloaderPackets().size(), static_cast<size_t>(packet));
         EXPECT_FALSE(linkIsOpen());
     }
@@ -327,7 +328,7 @@ TEST_F(FlashProcedure, ApplicationThatNeverBecomesTheBootloaderGetsNoPacketsAndA
     ASSERT_NE(switched, simCommands().end());
     EXPECT_EQ(platformMonotonicMilliseconds() - switched->timeMs, 499u * (40 + 20));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, WriteError);
+    EXPECT_EQ(result.message, MessageId::WriteError);
     EXPECT_EQ(applicationReportsOfSize(kBootloaderReportSize), 0u);
     EXPECT_TRUE(simBootloaderPackets().empty());
     EXPECT_FALSE(linkIsOpen());

@@ -13,6 +13,7 @@
 #include "device/radio/radio_state.h"
 #include "sim/sim_radio_control.h"
 #include "support/case_names.h"
+#include "support/message_ids.h"
 #include "support/sim_fixture.h"
 #include "support/sim_commands.h"
 #include "device/link/unit_state.h"
@@ -104,17 +105,17 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {"no module on the bus", [] { simFitModule(SimModuleKind::None, SimRomId{}); }, DetectionOutcome::NotPresent,
-     LockingRfModuleNotPresent},
+     MessageId::LockingRfModuleNotPresent},
     {"no answer to service mode", [] { simAnswerServiceMode(false); }, DetectionOutcome::NoServiceAnswer,
      std::nullopt},
     {"the stored ID unreadable", [] { simWrongEchoes(1000); }, DetectionOutcome::IdUnreadable,
-     ConfigurationReadError},
+     MessageId::ConfigurationReadError},
     {"the new ID not written",
      [] {
          simFitModule(SimModuleKind::Rf, kOtherRf);
          simCorruptReadBacks(1000);
      },
-     DetectionOutcome::IdNotWritten, EepromWriteError},
+     DetectionOutcome::IdNotWritten, MessageId::EepromWriteError},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)

@@ -10,6 +10,7 @@
 
 #include "support/case_names.h"
 #include "support/http_test_server.h"
+#include "support/message_ids.h"
 #include "support/scratch_folder.h"
 #include "device/update/update_client.h"
 
@@ -71,7 +72,7 @@ TEST_P(InstallerDownloadResult, TellsTheMessageAndWhatWentWrong)
 
     EXPECT_EQ(download.result.ok, row.ok);
     if (!row.ok) {
-        EXPECT_EQ(download.result.message, UpdateCheckError) << "the one message of a failed download";
+        EXPECT_EQ(download.result.message, MessageId::UpdateCheckError) << "the one message of a failed download";
     }
     EXPECT_EQ(download.result.detail, row.detail);
     EXPECT_EQ(download.path.empty(), !row.ok);
@@ -96,7 +97,7 @@ TEST(InstallerDownloadResult, NoServerIsCannotConnect)
     const InstallerDownload download = downloadInstaller({"127.0.0.1", closedPort}, loopback(),
                                                          ProgramVersion{3, 5, 0}, folder.path(), {});
     EXPECT_FALSE(download.result.ok);
-    EXPECT_EQ(download.result.message, CannotConnectToServer);
+    EXPECT_EQ(download.result.message, MessageId::CannotConnectToServer);
 }
 
 struct VersionCase {
@@ -131,7 +132,7 @@ TEST_P(VersionCheckResult, TellsTheMessageAndWhatWentWrong)
 
     EXPECT_EQ(check.result.ok, row.ok);
     if (!row.ok) {
-        EXPECT_EQ(check.result.message, UpdateCheckError);
+        EXPECT_EQ(check.result.message, MessageId::UpdateCheckError);
     }
     EXPECT_EQ(check.result.detail, row.detail);
     ASSERT_FALSE(steps.empty());

@@ -145,7 +145,7 @@ ReadRun runRead(uint16_t firmware, const std::function<void()>& fault)
 
 std::string readOutcome(const ReadRun& run)
 {
-    std::string text = transferOutcome(run.result, ConfigurationReadError, readPollBound());
+    std::string text = transferOutcome(run.result, MessageId::ConfigurationReadError, readPollBound());
     if (!run.memoryUntouched)
         text += ", device memory changed";
     return text;
@@ -230,7 +230,7 @@ Bytes writtenMemory(uint16_t firmware)
 std::string writeOutcome(const WriteRun& run, const Bytes& written, uint16_t firmware, size_t stopped,
                          bool stoppedBlockWritten)
 {
-    return transferOutcome(run.result, WriteError, writePollBound()) +
+    return transferOutcome(run.result, MessageId::WriteError, writePollBound()) +
            memoryCheck(run, written, firmware, stopped, stoppedBlockWritten);
 }
 
@@ -241,7 +241,7 @@ void readUnplugCells(uint16_t firmware)
     runRead(firmware, [] {});
     const std::vector<int> starts = commandStarts();
     for (size_t k = 0; k < starts.size(); ++k) {
-        const std::string expected = failedAt(ConfigurationReadError, static_cast<int>(k), true);
+        const std::string expected = failedAt(MessageId::ConfigurationReadError, static_cast<int>(k), true);
         addCell(std::string("config read, ") + addressingName(firmware), "unplug at command " + std::to_string(k),
                 expected, [&] { return readOutcome(runRead(firmware, [&] { simUnplugAfterWrites(starts[k]); })); });
     }
@@ -259,7 +259,7 @@ void readFrameCells(const char* faultName, void (*fault)(int passed, int count, 
     for (int k = 0; k < static_cast<int>(kBlockCount); ++k) {
         const bool unchanged = fault == simLowerCaseDigitsAfter && !blockReplyHasLetters(spans[k], stored);
         addCell("config read, short", std::string(faultName) + " frame " + std::to_string(k) + (unchanged ? " (no A-F)" : ""),
-                unchanged ? "ok" : failedAt(ConfigurationReadError, k, false),
+                unchanged ? "ok" : failedAt(MessageId::ConfigurationReadError, k, false),
                 [&] { return readOutcome(runRead(kShortFirmware, [&] { fault(k, 1, 0); })); });
     }
 }
@@ -285,7 +285,7 @@ void writeUnplugCells(uint16_t firmware)
         const size_t block = std::min(c / 2, kBlockCount);
         const bool readBack = c % 2 == 1 && block < kBlockCount;
         const std::string expected =
-            failedAt(WriteError, static_cast<int>(block == kBlockCount ? kBlockCount : block), true);
+            failedAt(MessageId::WriteError, static_cast<int>(block == kBlockCount ? kBlockCount : block), true);
         const std::string fault = "unplug at command " + std::to_string(c) +
                                   (block == kBlockCount ? " (end)" : readBack ? " (read-back)" : " (write)");
         addCell(std::string("config write, ") + addressingName(firmware), fault, expected, [&] {
@@ -309,7 +309,7 @@ void writeFrameCells(const char* faultName, void (*fault)(int passed, int count,
         const bool unchanged = fault == simLowerCaseDigitsAfter && f % 2 == 1 &&
                                !blockReplyHasLetters(spans[block], written);
         const bool readBack = f % 2 == 1 && !unchanged;
-        const std::string expected = readBack ? failedAt(WriteError, static_cast<int>(block), false) : "ok";
+        const std::string expected = readBack ? failedAt(MessageId::WriteError, static_cast<int>(block), false) : "ok";
         addCell("config write, short",
                 std::string(faultName) + " frame " + std::to_string(f) +
                     (f % 2 == 0 ? " (ack)" : unchanged ? " (read-back, no A-F)" : " (read-back)"),
@@ -330,7 +330,7 @@ void writeDifferingReadBacks()
     const Bytes written = writtenMemory(kShortFirmware);
     for (size_t b = 0; b < kBlockCount; ++b)
         addCell("config write, short", "read-back differs at block " + std::to_string(b),
-                failedAt(WriteError, static_cast<int>(b), false), [&] {
+                failedAt(MessageId::WriteError, static_cast<int>(b), false), [&] {
                     const WriteRun run = runWrite(kShortFirmware, [] {}, [&](BlockId block, const ConfigurationValues&) {
                         if (blockIndex(block) == b)
                             simCorruptReadBacks(1);
@@ -435,7 +435,7 @@ std::string expectedFlash(const CleanFlash& clean, size_t p, bool restartOnly, s
             ++blocks;
     blocks = std::min(blocks, totalBlocks);  // the marker is a write block too
     const bool marked = p > clean.markerWrite;
-    std::string text = restartOnly ? "ok" : std::string("\"") + msg(WriteError) + "\"";
+    std::string text = restartOnly ? "ok" : std::string("\"") + msg(MessageId::WriteError) + "\"";
     text += marked ? ", application marked" : ", no marker";
     text += ", " + std::to_string(blocks) + " blocks";
     return text;
@@ -658,7 +658,8 @@ void bleUpdateUnplugCells()
         // update stands. The resumes counted are those sent before it went.
         const int resumesBefore =
             static_cast<int>(std::count(names.begin(), names.begin() + static_cast<long>(c), "resume"));
-        std::string expected = c < reset ? "\"" + std::string(msg(BleModuleCommunicationError)) + "\"" : "ok";
+        std::string expected =
+            c < reset ? "\"" + std::string(msg(MessageId::BleModuleCommunicationError)) + "\"" : "ok";
         expected += c > lastFinish ? ", module updated" : ", module not updated";
         expected += ", " + std::to_string(resumesBefore) + " resumes, link closed";
         addCell("BLE firmware update", "unplug at command " + std::to_string(c) + " (" + names[c] + ")", expected,
@@ -668,7 +669,8 @@ void bleUpdateUnplugCells()
 
 void bleUpdateModuleFaultCells()
 {
-    const std::string failed = std::string("\"") + msg(BleModuleCommunicationError) + "\", module not updated, 2 resumes";
+    const std::string failed =
+        std::string("\"") + msg(MessageId::BleModuleCommunicationError) + "\", module not updated, 2 resumes";
     addCell("BLE firmware update", "bootloader never ready", failed,
             [] { return bleUpdateOutcome([] { simBleNeverReady(true); }); });
     addCell("BLE firmware update", "block at offset 32 never verified", failed,

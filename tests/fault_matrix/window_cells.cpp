@@ -264,7 +264,8 @@ void moduleWindowOpeningCells()
     runModuleWindow([&] { before = simModuleLines().size(); }, {});
     const std::vector<std::string> commands = moduleCommands(before);
     // A device row (07) that cannot be read stays blank and the window opens.
-    const std::string closed = std::string("window closed, radio resumed, \"") + msg(BleModuleCommunicationError) + "\"";
+    const std::string closed =
+        std::string("window closed, radio resumed, \"") + msg(MessageId::BleModuleCommunicationError) + "\"";
     for (const ModuleFault& fault : kModuleFaults)
         for (size_t k = 0; k < commands.size(); ++k)
             addCell("BLE module window", std::string(fault.name) + " at opening command " + std::to_string(k) +

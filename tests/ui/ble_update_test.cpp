@@ -40,7 +40,7 @@ public:
     int barWidth = 0, barHeight = 0;
 
     // The visible progress window, or none.
-    static GtkWidget* progressWindow() { return findToplevelTitled(msg(LoadingFirmwareDoNotClose)); }
+    static GtkWidget* progressWindow() { return findToplevelTitled(msg(MessageId::LoadingFirmwareDoNotClose)); }
 
 private:
     void watchProgress(GtkWidget* window)

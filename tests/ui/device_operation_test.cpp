@@ -38,7 +38,7 @@ const SimRomId kFittedModule = simRomId(0xA0, 0x00000B5E3C91);
 const SimRomId kBleModule = simRomId(0xA1, 0x00000B5E3C91);
 constexpr int kOnewireIdAddress = 612;
 
-void clickAreaButton(int message)
+void clickAreaButton(MessageId message)
 {
     GtkWidget* button = findButton(connectedUi().button_area, msg(message));
     ASSERT_NE(button, nullptr) << msg(message);
@@ -47,17 +47,17 @@ void clickAreaButton(int message)
 
 void clickRead()
 {
-    clickAreaButton(Read);
+    clickAreaButton(MessageId::Read);
 }
 
 void clickWrite()
 {
-    clickAreaButton(Write);
+    clickAreaButton(MessageId::Write);
 }
 
 void clickRadioModule()
 {
-    clickAreaButton(RfBleModule);
+    clickAreaButton(MessageId::RfBleModule);
 }
 
 // "F4" (the hardware variant query) from the console, waiting for the reply.
@@ -99,7 +99,7 @@ void closeModuleWindowByFrame()
 }
 
 // The item of the main window's Tools menu with this label, as the user picks it.
-void activateToolsItem(int message)
+void activateToolsItem(MessageId message)
 {
     GtkWidget* bar = findWidget(sharedUi().main_box, GTK_TYPE_MENU_BAR);
     ASSERT_NE(bar, nullptr);
@@ -121,27 +121,27 @@ void activateToolsItem(int message)
 
 void chooseDeviceReset()
 {
-    activateToolsItem(DeviceReset);
+    activateToolsItem(MessageId::DeviceReset);
 }
 
 void chooseWriteToFile()
 {
-    activateToolsItem(WriteConfigurationToFile);
+    activateToolsItem(MessageId::WriteConfigurationToFile);
 }
 
 void chooseReadFromFile()
 {
-    activateToolsItem(ReadConfigurationFromFile);
+    activateToolsItem(MessageId::ReadConfigurationFromFile);
 }
 
 void clickDefaultSettings()
 {
-    clickAreaButton(DefaultSettings);
+    clickAreaButton(MessageId::DefaultSettings);
 }
 
 void openAlarmMemoryWindow()
 {
-    clickAreaButton(AlarmMemory);
+    clickAreaButton(MessageId::AlarmMemory);
     ASSERT_NE(alarmMemoryWindow(), nullptr);
 }
 
@@ -171,7 +171,7 @@ void openAlarmMemoryInStep()
 
 void clickAlarmErase()
 {
-    GtkWidget* erase = findButton(alarmMemoryWindow(), msg(Erase));
+    GtkWidget* erase = findButton(alarmMemoryWindow(), msg(MessageId::Erase));
     ASSERT_NE(erase, nullptr);
     gtk_button_clicked(GTK_BUTTON(erase));
 }
@@ -495,7 +495,7 @@ TEST_F(ConfigurationFileDuringATransfer, SavingDuringReadIsRefused)
 
     // Once the read has ended, the same choice saves all of it.
     chooseWriteToFile();
-    EXPECT_EQ(messageText(), msg(ConfigurationWritten));
+    EXPECT_EQ(messageText(), msg(MessageId::ConfigurationWritten));
     dismissMessages();
     EXPECT_EQ(folder.read("during.cfg"), folder.read("read.cfg"));
 }

@@ -55,7 +55,7 @@ public:
     bool progressSurvivedClosing = false;
 
 private:
-    static GtkWidget* progressWindow() { return findToplevelTitled(msg(LoadingFirmwareDoNotClose)); }
+    static GtkWidget* progressWindow() { return findToplevelTitled(msg(MessageId::LoadingFirmwareDoNotClose)); }
 
     void answerChooser(GtkWidget* dialog)
     {

@@ -416,14 +416,14 @@ TEST_F(ModuleWindow, RegistrationPairsTheNextDevice)
     open();
     click(w().register_button);
     EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(w().register_button)), std::string("Stop registering"));
-    EXPECT_EQ(text(w().status_label), msg(PressAndHoldButtonToRegister));
+    EXPECT_EQ(text(w().status_label), msg(MessageId::PressAndHoldButtonToRegister));
     EXPECT_TRUE(simBleRegistering());
     ASSERT_TRUE(runPassesUntil([] { return !simBleRegistering(); }, 40));
     runPasses(1);
     EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(w().register_button)), std::string("Register remote"));
     EXPECT_TRUE(rowFilled(5));
     EXPECT_EQ(rowName(5), "New remote");
-    EXPECT_EQ(text(w().joker_label), msg(WarningSixJokersInRange));
+    EXPECT_EQ(text(w().joker_label), msg(MessageId::WarningSixJokersInRange));
     // Registration polling asks only for the summary: no status or activity meanwhile.
     EXPECT_TRUE(linesOf("02").empty());
     EXPECT_TRUE(linesOf("15").empty());

@@ -28,6 +28,11 @@ std::string_view text(int language, int id)
     return t ? std::string_view(t) : std::string_view();
 }
 
+std::string_view text(int language, MessageId id)
+{
+    return text(language, messageSlot(id));
+}
+
 // The printf conversions of a text, in order ("%%" is not one).
 std::vector<std::string> conversions(std::string_view s)
 {
@@ -131,8 +136,11 @@ TEST(Catalogue, PolishKeepsEnglishOnlyForImmobiliserAndDeviceNames)
     for (int id : textIds()) {
         if (text(1, id) == text(0, id)) identical.insert(id);
     }
-    EXPECT_EQ(identical, (std::set<int>{Immobiliser, DeviceVoranGpsAlarm, DeviceVoranGpsPager, DeviceHeliovardaKv512,
-                                        DeviceHeliovardaKv511}));
+    EXPECT_EQ(identical, (std::set<int>{messageSlot(MessageId::Immobiliser),
+                                        messageSlot(MessageId::DeviceVoranGpsAlarm),
+                                        messageSlot(MessageId::DeviceVoranGpsPager),
+                                        messageSlot(MessageId::DeviceHeliovardaKv512),
+                                        messageSlot(MessageId::DeviceHeliovardaKv511)}));
 }
 
 // Callers format every text with fixed arguments, so a translation with other
@@ -166,43 +174,45 @@ TEST(Catalogue, ConversionsHelperSeesFlagsWidthsAndLiteralPercent)
 TEST(Catalogue, EnglishTexts)
 {
     struct Case {
-        int id;
+        MessageId id;
         const char* english;
     };
     const Case cases[] = {
-        {ProgramTitle, "Korvantis programmer KV%s v.%d.%d.%d"},
-        {FirmwareVersionNotSupported, "Program will not work with this version of firmware.\n(%04d-%02d%02d/%d-%d)."},
-        {AuxMode12PushToStartPlus, "12 - AUTO-START - Push-To-Start (ON:10s OFF:3s+1s)<94>"},
-        {DeviceSerialNumber, "Device serial number 22%010d"},
-        {AntiHijackImmobilisedIfIgnitionOff, "enabled - engine immobilised atfer 30s. if ignition is off"},
-        {CanControlDisabled, "disabled"},
-        {PowerWindowsDisabled, "disabled"},
-        {AntiHijackDisabled, "disabled"},
-        {Dashes, "---"},
-        {AreYouSureToRemoveAllDevices, "Are you sure to remove all devices?"},
+        {MessageId::ProgramTitle, "Korvantis programmer KV%s v.%d.%d.%d"},
+        {MessageId::FirmwareVersionNotSupported,
+         "Program will not work with this version of firmware.\n(%04d-%02d%02d/%d-%d)."},
+        {MessageId::AuxMode12PushToStartPlus, "12 - AUTO-START - Push-To-Start (ON:10s OFF:3s+1s)<94>"},
+        {MessageId::DeviceSerialNumber, "Device serial number 22%010d"},
+        {MessageId::AntiHijackImmobilisedIfIgnitionOff, "enabled - engine immobilised atfer 30s. if ignition is off"},
+        {MessageId::CanControlDisabled, "disabled"},
+        {MessageId::PowerWindowsDisabled, "disabled"},
+        {MessageId::AntiHijackDisabled, "disabled"},
+        {MessageId::Dashes, "---"},
+        {MessageId::AreYouSureToRemoveAllDevices, "Are you sure to remove all devices?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(text(0, c.id), c.english) << "id " << c.id;
+    for (const Case& c : cases) EXPECT_EQ(text(0, c.id), c.english) << "id " << messageSlot(c.id);
     // The update server is a build setting: the text takes its host name.
-    EXPECT_EQ(text(0, CannotFindUpdateServer), "Cannot find %s.");
-    EXPECT_EQ(text(1, CannotFindUpdateServer), "Nie można znaleźć serwera %s.");
+    EXPECT_EQ(text(0, MessageId::CannotFindUpdateServer), "Cannot find %s.");
+    EXPECT_EQ(text(1, MessageId::CannotFindUpdateServer), "Nie można znaleźć serwera %s.");
 }
 
 TEST(Catalogue, MsgReadsTheCurrentLanguageAndIsEmptyOutsideTheTable)
 {
     const char* argv[] = {"kvprog", "--lang", "de", nullptr};
     chooseLanguage(3, argv, "", std::nullopt);
-    EXPECT_STREQ(msg(Yes), "Ja");
-    EXPECT_STREQ(msg(ExtendedData), "");
+    EXPECT_STREQ(msg(MessageId::Yes), "Ja");
+    EXPECT_STREQ(msg(MessageId::ExtendedData), "");
 
     argv[2] = "ru";
     chooseLanguage(3, argv, "", std::nullopt);
-    EXPECT_STREQ(msg(ExtendedData), "");
-    EXPECT_STREQ(msg(LanguageRussian), "Русский");
+    EXPECT_STREQ(msg(MessageId::ExtendedData), "");
+    EXPECT_STREQ(msg(MessageId::LanguageRussian), "Русский");
 
     argv[2] = "en";
     chooseLanguage(3, argv, "", std::nullopt);
-    EXPECT_STREQ(msg(ExtendedData), "Extended data");
-    for (int id : {-1, kUnusedMessageSlot, kMessageSlots, INT_MAX, INT_MIN}) EXPECT_STREQ(msg(id), "") << id;
+    EXPECT_STREQ(msg(MessageId::ExtendedData), "Extended data");
+    for (int id : {-1, kUnusedMessageSlot, kMessageSlots, INT_MAX, INT_MIN})
+        EXPECT_STREQ(msg(static_cast<MessageId>(id)), "") << id;
 }
 
 }  // namespace

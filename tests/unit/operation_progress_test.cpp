@@ -53,10 +53,10 @@ void PrintTo(const ResultCase& row, std::ostream* out)
 }
 
 const ResultCase kResults[] = {
-    {"success has no brackets", {true, SuccessfullyProgrammedDevice, ""}, "Successfully programmed device."},
-    {"failure names its place", {false, WriteError, "block at 0x1D006038: read-back differs"},
+    {"success has no brackets", {true, MessageId::SuccessfullyProgrammedDevice, ""}, "Successfully programmed device."},
+    {"failure names its place", {false, MessageId::WriteError, "block at 0x1D006038: read-back differs"},
      "Write error! (block at 0x1D006038: read-back differs)"},
-    {"failure without a place", {false, FileCorrupted, ""}, "File corrupted !"},
+    {"failure without a place", {false, MessageId::FileCorrupted, ""}, "File corrupted !"},
 };
 
 class OperationResultText : public testing::TestWithParam<ResultCase> {};

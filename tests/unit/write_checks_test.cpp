@@ -2,12 +2,14 @@
 // values and normalised numbers they leave for the write.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "core/config/checks.h"
 #include "core/i18n/messages.h"
 #include "support/case_names.h"
+#include "support/message_ids.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ WriteCheckInput validInput()
 struct CheckCase {
     const char* name;
     void (*change)(WriteCheckInput&);
-    int message;  // 0: passes
+    std::optional<MessageId> message;  // none: passes
     int phone = 0;
 };
 
@@ -43,154 +45,158 @@ TEST_P(WriteCheckTest, FirstFailureOrPass)
     WriteCheckInput input = validInput();
     GetParam().change(input);
     const WriteCheckResult result = runWriteChecks(input);
-    EXPECT_EQ(result.passed, GetParam().message == 0);
+    EXPECT_EQ(result.passed, !GetParam().message.has_value());
     EXPECT_EQ(result.failedMessage, GetParam().message);
     EXPECT_EQ(result.failedPhone, GetParam().phone);
 }
 
 const CheckCase kCases[] = {
-    {"AllValid", [](WriteCheckInput&) {}, 0},
+    {"AllValid", [](WriteCheckInput&) {}, std::nullopt},
     // KVPIN: exactly five digits.
-    {"KvpinFourDigits", [](WriteCheckInput& i) { i.kvpinText = "7391"; }, KvpinFiveDigitsOnly},
-    {"KvpinSixDigits", [](WriteCheckInput& i) { i.kvpinText = "739160"; }, KvpinFiveDigitsOnly},
-    {"KvpinWithALetter", [](WriteCheckInput& i) { i.kvpinText = "739a6"; }, KvpinFiveDigitsOnly},
-    {"KvpinEmpty", [](WriteCheckInput& i) { i.kvpinText = ""; }, KvpinFiveDigitsOnly},
-    {"KvpinWithABlank", [](WriteCheckInput& i) { i.kvpinText = " 7391"; }, KvpinFiveDigitsOnly},
-    {"KvpinSigned", [](WriteCheckInput& i) { i.kvpinText = "+7391"; }, KvpinFiveDigitsOnly},
-    {"KvpinLeadingZeros", [](WriteCheckInput& i) { i.kvpinText = "00042"; }, 0},
+    {"KvpinFourDigits", [](WriteCheckInput& i) { i.kvpinText = "7391"; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinSixDigits", [](WriteCheckInput& i) { i.kvpinText = "739160"; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinWithALetter", [](WriteCheckInput& i) { i.kvpinText = "739a6"; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinEmpty", [](WriteCheckInput& i) { i.kvpinText = ""; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinWithABlank", [](WriteCheckInput& i) { i.kvpinText = " 7391"; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinSigned", [](WriteCheckInput& i) { i.kvpinText = "+7391"; }, MessageId::KvpinFiveDigitsOnly},
+    {"KvpinLeadingZeros", [](WriteCheckInput& i) { i.kvpinText = "00042"; }, std::nullopt},
     {"KvpinFailsBeforeEverythingElse",
      [](WriteCheckInput& i) {
          i.kvpinText = "1";
          i.canLevelText = "0";
          i.numberTexts[0] = "x";
      },
-     KvpinFiveDigitsOnly},
+     MessageId::KvpinFiveDigitsOnly},
     // SIM PIN: four digits, only while revealed.
-    {"SimPinHiddenRubbishIgnored", [](WriteCheckInput& i) { i.simPinText = "12a"; }, 0},
-    {"SimPinRevealedValid", [](WriteCheckInput& i) { i.simPinRevealed = true; }, 0},
+    {"SimPinHiddenRubbishIgnored", [](WriteCheckInput& i) { i.simPinText = "12a"; }, std::nullopt},
+    {"SimPinRevealedValid", [](WriteCheckInput& i) { i.simPinRevealed = true; }, std::nullopt},
     {"SimPinRevealedThreeDigits",
      [](WriteCheckInput& i) {
          i.simPinRevealed = true;
          i.simPinText = "123";
      },
-     PinMustBe4Digits},
+     MessageId::PinMustBe4Digits},
     {"SimPinRevealedFiveDigits",
      [](WriteCheckInput& i) {
          i.simPinRevealed = true;
          i.simPinText = "12345";
      },
-     PinMustBe4Digits},
+     MessageId::PinMustBe4Digits},
     {"SimPinRevealedWithALetter",
      [](WriteCheckInput& i) {
          i.simPinRevealed = true;
          i.simPinText = "12b4";
      },
-     PinMustBe4Digits},
+     MessageId::PinMustBe4Digits},
     {"SimPinRevealedEmpty",
      [](WriteCheckInput& i) {
          i.simPinRevealed = true;
          i.simPinText = "";
      },
-     PinMustBe4Digits},
+     MessageId::PinMustBe4Digits},
     {"SimPinBeforeCanLevel",
      [](WriteCheckInput& i) {
          i.simPinRevealed = true;
          i.simPinText = "1";
          i.canLevelText = "";
      },
-     PinMustBe4Digits},
+     MessageId::PinMustBe4Digits},
     // CAN level: digits only, 1..255.
-    {"CanLevelZero", [](WriteCheckInput& i) { i.canLevelText = "0"; }, CarTypeSelectionRange},
-    {"CanLevel256", [](WriteCheckInput& i) { i.canLevelText = "256"; }, CarTypeSelectionRange},
-    {"CanLevelEmpty", [](WriteCheckInput& i) { i.canLevelText = ""; }, CarTypeSelectionRange},
-    {"CanLevelOne", [](WriteCheckInput& i) { i.canLevelText = "1"; }, 0},
-    {"CanLevel255", [](WriteCheckInput& i) { i.canLevelText = "255"; }, 0},
-    {"CanLevelLeadingZeros", [](WriteCheckInput& i) { i.canLevelText = "0053"; }, 0},
-    {"CanLevelNegative", [](WriteCheckInput& i) { i.canLevelText = "-5"; }, CarTypeSelectionRange},
-    {"CanLevelWithABlank", [](WriteCheckInput& i) { i.canLevelText = "5 "; }, CarTypeSelectionRange},
-    {"CanLevelDigitsThenLetter", [](WriteCheckInput& i) { i.canLevelText = "5a"; }, CarTypeSelectionRange},
+    {"CanLevelZero", [](WriteCheckInput& i) { i.canLevelText = "0"; }, MessageId::CarTypeSelectionRange},
+    {"CanLevel256", [](WriteCheckInput& i) { i.canLevelText = "256"; }, MessageId::CarTypeSelectionRange},
+    {"CanLevelEmpty", [](WriteCheckInput& i) { i.canLevelText = ""; }, MessageId::CarTypeSelectionRange},
+    {"CanLevelOne", [](WriteCheckInput& i) { i.canLevelText = "1"; }, std::nullopt},
+    {"CanLevel255", [](WriteCheckInput& i) { i.canLevelText = "255"; }, std::nullopt},
+    {"CanLevelLeadingZeros", [](WriteCheckInput& i) { i.canLevelText = "0053"; }, std::nullopt},
+    {"CanLevelNegative", [](WriteCheckInput& i) { i.canLevelText = "-5"; }, MessageId::CarTypeSelectionRange},
+    {"CanLevelWithABlank", [](WriteCheckInput& i) { i.canLevelText = "5 "; }, MessageId::CarTypeSelectionRange},
+    {"CanLevelDigitsThenLetter", [](WriteCheckInput& i) { i.canLevelText = "5a"; }, MessageId::CarTypeSelectionRange},
     {"CanLevelLongDigitString",
-     [](WriteCheckInput& i) { i.canLevelText = std::string(40, '9'); }, CarTypeSelectionRange},
+     [](WriteCheckInput& i) { i.canLevelText = std::string(40, '9'); }, MessageId::CarTypeSelectionRange},
     {"CanLevelOverflowingToSmall",
      // 2^32 + 5 would read as 5 in a wrapping 32-bit conversion.
-     [](WriteCheckInput& i) { i.canLevelText = "4294967301"; }, CarTypeSelectionRange},
+     [](WriteCheckInput& i) { i.canLevelText = "4294967301"; }, MessageId::CarTypeSelectionRange},
     // CAN-bus ignore code: digits only, at most 255, empty is 0.
-    {"IgnoreCodeEmpty", [](WriteCheckInput& i) { i.ignoreCodeText = ""; }, 0},
-    {"IgnoreCodeZero", [](WriteCheckInput& i) { i.ignoreCodeText = "0"; }, 0},
-    {"IgnoreCode255", [](WriteCheckInput& i) { i.ignoreCodeText = "255"; }, 0},
-    {"IgnoreCode256", [](WriteCheckInput& i) { i.ignoreCodeText = "256"; }, CanSignalIgnoreCodeRange},
-    {"IgnoreCodeMinusOne", [](WriteCheckInput& i) { i.ignoreCodeText = "-1"; }, CanSignalIgnoreCodeRange},
-    {"IgnoreCodeLetter", [](WriteCheckInput& i) { i.ignoreCodeText = "x"; }, CanSignalIgnoreCodeRange},
+    {"IgnoreCodeEmpty", [](WriteCheckInput& i) { i.ignoreCodeText = ""; }, std::nullopt},
+    {"IgnoreCodeZero", [](WriteCheckInput& i) { i.ignoreCodeText = "0"; }, std::nullopt},
+    {"IgnoreCode255", [](WriteCheckInput& i) { i.ignoreCodeText = "255"; }, std::nullopt},
+    {"IgnoreCode256", [](WriteCheckInput& i) { i.ignoreCodeText = "256"; }, MessageId::CanSignalIgnoreCodeRange},
+    {"IgnoreCodeMinusOne", [](WriteCheckInput& i) { i.ignoreCodeText = "-1"; }, MessageId::CanSignalIgnoreCodeRange},
+    {"IgnoreCodeLetter", [](WriteCheckInput& i) { i.ignoreCodeText = "x"; }, MessageId::CanSignalIgnoreCodeRange},
     {"IgnoreCodeLongDigitString",
-     [](WriteCheckInput& i) { i.ignoreCodeText = std::string(30, '1'); }, CanSignalIgnoreCodeRange},
+     [](WriteCheckInput& i) { i.ignoreCodeText = std::string(30, '1'); }, MessageId::CanSignalIgnoreCodeRange},
     {"IgnoreCodeBeforeNumbers",
      [](WriteCheckInput& i) {
          i.ignoreCodeText = "300";
          i.numberTexts[0] = "bad";
      },
-     CanSignalIgnoreCodeRange},
+     MessageId::CanSignalIgnoreCodeRange},
     // Phone numbers 1..count.
-    {"NumberWithoutPlus", [](WriteCheckInput& i) { i.numberTexts[0] = "48601234567"; }, WrongTelephoneNumber, 1},
-    {"NumberWithADash", [](WriteCheckInput& i) { i.numberTexts[1] = "+49-221-54321"; }, WrongTelephoneNumber, 2},
-    {"NumberWithBrackets", [](WriteCheckInput& i) { i.numberTexts[2] = "+33(6)12345678"; }, WrongTelephoneNumber,
-     3},
-    {"NumberWithASecondPlus", [](WriteCheckInput& i) { i.numberTexts[0] = "+48+601"; }, WrongTelephoneNumber, 1},
-    {"NumberEmpty", [](WriteCheckInput& i) { i.numberTexts[1] = ""; }, WrongTelephoneNumber, 2},
-    {"NumberPlusAlone", [](WriteCheckInput& i) { i.numberTexts[0] = "+"; }, 0},
+    {"NumberWithoutPlus", [](WriteCheckInput& i) { i.numberTexts[0] = "48601234567"; },
+     MessageId::WrongTelephoneNumber, 1},
+    {"NumberWithADash", [](WriteCheckInput& i) { i.numberTexts[1] = "+49-221-54321"; },
+     MessageId::WrongTelephoneNumber, 2},
+    {"NumberWithBrackets", [](WriteCheckInput& i) { i.numberTexts[2] = "+33(6)12345678"; },
+     MessageId::WrongTelephoneNumber, 3},
+    {"NumberWithASecondPlus", [](WriteCheckInput& i) { i.numberTexts[0] = "+48+601"; },
+     MessageId::WrongTelephoneNumber, 1},
+    {"NumberEmpty", [](WriteCheckInput& i) { i.numberTexts[1] = ""; }, MessageId::WrongTelephoneNumber, 2},
+    {"NumberPlusAlone", [](WriteCheckInput& i) { i.numberTexts[0] = "+"; }, std::nullopt},
     {"FirstBadNumberIsReported",
      [](WriteCheckInput& i) {
          i.numberTexts[1] = "x";
          i.numberTexts[2] = "y";
      },
-     WrongTelephoneNumber, 2},
+     MessageId::WrongTelephoneNumber, 2},
     {"NumberBeyondTheCountIsNotChecked",
      [](WriteCheckInput& i) {
          i.phoneCount = 2;
          i.numberTexts[2] = "rubbish";
      },
-     0},
+     std::nullopt},
     {"NoPhonesNoNumberChecked",
      [](WriteCheckInput& i) {
          i.phoneCount = 0;
          i.numberTexts = {"a", "b", "c"};
      },
-     0},
+     std::nullopt},
     {"PhoneCountAboveThreeCountsAsThree",
      [](WriteCheckInput& i) {
          i.phoneCount = 9;
          i.numberTexts[2] = "z";
      },
-     WrongTelephoneNumber, 3},
+     MessageId::WrongTelephoneNumber, 3},
     {"NegativePhoneCountCountsAsNone",
      [](WriteCheckInput& i) {
          i.phoneCount = -1;
          i.numberTexts[0] = "z";
      },
-     0},
+     std::nullopt},
     // Length limits: counted as typed, 15 on firmware <= 1052, 18 above it.
     {"Sixteen characters short firmware", [](WriteCheckInput& i) { i.numberTexts[0] = "+486 0123 456789"; },
-     WrongTelephoneNumber, 1},
-    {"Fifteen characters short firmware", [](WriteCheckInput& i) { i.numberTexts[0] = "+48601234567890"; }, 0},
+     MessageId::WrongTelephoneNumber, 1},
+    {"Fifteen characters short firmware", [](WriteCheckInput& i) { i.numberTexts[0] = "+48601234567890"; },
+     std::nullopt},
     {"Sixteen characters long firmware",
      [](WriteCheckInput& i) {
          i.longAddressing = true;
          i.numberTexts[0] = "+486 0123 456789";
      },
-     0},
+     std::nullopt},
     {"Eighteen characters long firmware",
      [](WriteCheckInput& i) {
          i.longAddressing = true;
          i.numberTexts[0] = "+48601234567890123";
      },
-     0},
+     std::nullopt},
     {"Nineteen characters long firmware",
      [](WriteCheckInput& i) {
          i.longAddressing = true;
          i.numberTexts[0] = "+486012345678901234";
      },
-     WrongTelephoneNumber, 1},
+     MessageId::WrongTelephoneNumber, 1},
     {"Very long text", [](WriteCheckInput& i) { i.numberTexts[2] = "+" + std::string(5000, '1'); },
-     WrongTelephoneNumber, 3},
+     MessageId::WrongTelephoneNumber, 3},
 };
 
 std::string caseName(const testing::TestParamInfo<CheckCase>& info)
@@ -214,7 +220,7 @@ TEST(WriteChecks, PassingLeavesTheValuesAndNormalisedNumbers)
     input.ignoreCodeText = "";
     const WriteCheckResult result = runWriteChecks(input);
     ASSERT_TRUE(result.passed);
-    EXPECT_EQ(result.failedMessage, 0);
+    EXPECT_EQ(result.failedMessage, std::nullopt);
     EXPECT_EQ(result.kvpinValue, 42);
     EXPECT_EQ(result.canLevel, 255);
     EXPECT_EQ(result.ignoreCode, 0);

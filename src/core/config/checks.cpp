@@ -23,15 +23,17 @@ int digitsValue(std::string_view text)
 
 constexpr int kPhoneCountMax = 3;
 
-// The step of a failing check's message; 0 for a message no check shows.
-int stepOfMessage(int message)
+// The step of a failing check's message; 0 for none and for a message no check shows.
+int stepOfMessage(std::optional<MessageId> message)
 {
-    switch (message) {
-    case KvpinFiveDigitsOnly: return static_cast<int>(WriteCheck::Kvpin);
-    case PinMustBe4Digits: return static_cast<int>(WriteCheck::SimPin);
-    case CarTypeSelectionRange: return static_cast<int>(WriteCheck::CanLevel);
-    case CanSignalIgnoreCodeRange: return static_cast<int>(WriteCheck::IgnoreCode);
-    case WrongTelephoneNumber: return static_cast<int>(WriteCheck::PhoneNumbers);
+    if (!message)
+        return 0;
+    switch (*message) {
+    case MessageId::KvpinFiveDigitsOnly: return static_cast<int>(WriteCheck::Kvpin);
+    case MessageId::PinMustBe4Digits: return static_cast<int>(WriteCheck::SimPin);
+    case MessageId::CarTypeSelectionRange: return static_cast<int>(WriteCheck::CanLevel);
+    case MessageId::CanSignalIgnoreCodeRange: return static_cast<int>(WriteCheck::IgnoreCode);
+    case MessageId::WrongTelephoneNumber: return static_cast<int>(WriteCheck::PhoneNumbers);
     default: return 0;
     }
 }
@@ -60,7 +62,7 @@ bool checkPhoneNumber(std::string& text, size_t longest)
 WriteCheckResult runWriteChecks(const WriteCheckInput& input)
 {
     WriteCheckResult result;
-    const auto fail = [&result](int message) {
+    const auto fail = [&result](MessageId message) {
         result.passed = false;
         result.failedMessage = message;
         return result;
@@ -68,23 +70,23 @@ WriteCheckResult runWriteChecks(const WriteCheckInput& input)
 
     // 1. KVPIN: five digits.
     if (input.kvpinText.size() != kKvpinDigits || !allDigits(input.kvpinText))
-        return fail(KvpinFiveDigitsOnly);
+        return fail(MessageId::KvpinFiveDigitsOnly);
     result.kvpinValue = digitsValue(input.kvpinText);
 
     // 2. SIM PIN: four digits, only while its row is revealed.
     if (input.simPinRevealed && (input.simPinText.size() != kSimPinDigits || !allDigits(input.simPinText)))
-        return fail(PinMustBe4Digits);
+        return fail(MessageId::PinMustBe4Digits);
 
     // 3. CAN level: digits only, 1..255.
     const int canLevel = digitsValue(input.canLevelText);
     if (!allDigits(input.canLevelText) || canLevel < kMinCanLevel || canLevel > kMaxCanLevel)
-        return fail(CarTypeSelectionRange);
+        return fail(MessageId::CarTypeSelectionRange);
     result.canLevel = canLevel;
 
     // 4. CAN-bus ignore code: digits only, at most 255; empty is 0.
     const int ignoreCode = digitsValue(input.ignoreCodeText);
     if (!allDigits(input.ignoreCodeText) || ignoreCode > kMaxIgnoreCode)
-        return fail(CanSignalIgnoreCodeRange);
+        return fail(MessageId::CanSignalIgnoreCodeRange);
     result.ignoreCode = ignoreCode;
 
     // 5. Phone numbers 1..count; those beyond the count are empty.
@@ -96,12 +98,12 @@ WriteCheckResult runWriteChecks(const WriteCheckInput& input)
         number = input.numberTexts[static_cast<size_t>(k - 1)].substr(0, kNumberTextTaken);
         if (!checkPhoneNumber(number, longest)) {
             result.failedPhone = k;
-            return fail(WrongTelephoneNumber);
+            return fail(MessageId::WrongTelephoneNumber);
         }
     }
     result.numbers = std::move(numbers);
     result.passed = true;
-    result.failedMessage = 0;
+    result.failedMessage = std::nullopt;
     return result;
 }
 

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "core/i18n/messages.h"
 
 // A number text is taken from its entry at most this many characters (bytes)
 // long. The longest number itself is longestPhoneNumber() of config/blocks.h:
@@ -27,7 +30,7 @@ struct WriteCheckInput {
 
 struct WriteCheckResult {
     bool passed = false;
-    int failedMessage = 0;    // catalogue id of the failing check's message (0 when passed)
+    std::optional<MessageId> failedMessage;  // the failing check's message; none when passed
     int failedPhone = 0;      // 1..3 for "Wrong telephone %d number."
     int kvpinValue = 0; int canLevel = 0; int ignoreCode = 0;
     std::array<std::string, 3> numbers;      // normalised, empty beyond the count

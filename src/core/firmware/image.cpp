@@ -86,13 +86,13 @@ std::vector<uint8_t> encodeImage(const std::array<char, kImageTagSize>& tag, std
 MessageId imageCheckMessage(ImageCheck check)
 {
     switch (check) {
-    case ImageCheck::Unreadable: return CannotOpenFile;
-    case ImageCheck::TooLarge: return FileNotCompatibleWithHardware;
+    case ImageCheck::Unreadable: return MessageId::CannotOpenFile;
+    case ImageCheck::TooLarge: return MessageId::FileNotCompatibleWithHardware;
     case ImageCheck::Usable:
     case ImageCheck::TooShort:
     case ImageCheck::Corrupted: break;
     }
-    return FileCorrupted;
+    return MessageId::FileCorrupted;
 }
 
 bool payloadFitsApplicationRegion(size_t payloadLength)

@@ -36,10 +36,12 @@ const LanguageDescriptor* languageDescriptors()
     return descriptors;
 }
 
-const char* msg(int id)
+const char* msg(MessageId id)
 {
-    if (id < 0 || id >= kMessageSlots) return "";
-    const char* text = languageDescriptors()[state().current_language].table[id];
+    // An id made from a number may lie outside the tables.
+    const int slot = messageSlot(id);
+    if (slot < 0 || slot >= kMessageSlots) return "";
+    const char* text = languageDescriptors()[state().current_language].table[slot];
     return text ? text : "";
 }
 

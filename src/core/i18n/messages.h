@@ -2,7 +2,7 @@
 // catalogue tables in every language, so ids are never renumbered or renamed.
 #pragma once
 
-enum MessageId : int {
+enum class MessageId : int {
     Yes = 0,
     No = 1,
     ProgramTitle = 2,
@@ -252,4 +252,10 @@ constexpr int kMessageSlots = 241;
 
 // The current language's text for an id; "" for an id outside 0..kMessageSlots-1
 // and for a text the language lacks (there is no fall-back to English).
-const char* msg(int id);
+const char* msg(MessageId id);
+
+// The slot an id holds in every language table.
+constexpr int messageSlot(MessageId id)
+{
+    return static_cast<int>(id);
+}

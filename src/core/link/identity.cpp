@@ -9,22 +9,22 @@ namespace {
 // Family 6, variants 1..13: the model each variant is, and its name.
 struct VariantRow {
     int model;
-    int nameMessage;
+    std::optional<MessageId> nameMessage;
 };
 constexpr VariantRow kFamily6Variants[kHighestVariant] = {
-    {kModelKv512, DeviceVoranGpsAlarm},   // 1
-    {kModelKv512, DeviceVoranGpsAlarm},   // 2
-    {kModelKv512, DeviceVoranGpsAlarm},   // 3
-    {kModelKv511, DeviceVoranGpsAlarm},   // 4
-    {kModelKv512, DeviceVoranGpsAlarm},   // 5
-    {kModelKv511, DeviceVoranGpsPager},   // 6
-    {kModelKv512, DeviceVoranGpsPager},   // 7
-    {kModelKv511, DeviceVoranGpsPager},   // 8
-    {kModelKv512, DeviceVoranGpsPager},   // 9
-    {kModelKv511, DeviceVoranGpsPager},   // 10
-    {kModelKv512, DeviceHeliovardaKv512}, // 11
-    {kModelKv511, DeviceHeliovardaKv511}, // 12
-    {kModelKv511, -1},                    // 13: no name, the number is shown
+    {kModelKv512, MessageId::DeviceVoranGpsAlarm},   // 1
+    {kModelKv512, MessageId::DeviceVoranGpsAlarm},   // 2
+    {kModelKv512, MessageId::DeviceVoranGpsAlarm},   // 3
+    {kModelKv511, MessageId::DeviceVoranGpsAlarm},   // 4
+    {kModelKv512, MessageId::DeviceVoranGpsAlarm},   // 5
+    {kModelKv511, MessageId::DeviceVoranGpsPager},   // 6
+    {kModelKv512, MessageId::DeviceVoranGpsPager},   // 7
+    {kModelKv511, MessageId::DeviceVoranGpsPager},   // 8
+    {kModelKv512, MessageId::DeviceVoranGpsPager},   // 9
+    {kModelKv511, MessageId::DeviceVoranGpsPager},   // 10
+    {kModelKv512, MessageId::DeviceHeliovardaKv512}, // 11
+    {kModelKv511, MessageId::DeviceHeliovardaKv511}, // 12
+    {kModelKv511, std::nullopt},                     // 13: no name, the number is shown
 };
 
 }  // namespace
@@ -43,7 +43,7 @@ void takeIdentityResponse(DeviceIdentity& identity, const uint8_t* data, int len
 VariantInfo variantInfo(int family, int variant)
 {
     if (family != kSupportedFamily || variant < 1 || variant > kHighestVariant)
-        return VariantInfo{false, 0, -1};
+        return VariantInfo{false, 0, std::nullopt};
     const VariantRow& row = kFamily6Variants[variant - 1];
     return VariantInfo{true, row.model, row.nameMessage};
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/i18n/messages.h"
 
 constexpr int kModelKv512 = 512;
 constexpr int kModelKv511 = 511;
@@ -26,7 +29,7 @@ void takeIdentityResponse(DeviceIdentity& identity, const uint8_t* data, int len
 struct VariantInfo {
     bool supported;
     int model;         // 512 or 511
-    int nameMessage;   // catalogue id of the name shown, or -1 when the number is shown instead
+    std::optional<MessageId> nameMessage;  // the name shown; none when the number is shown instead
 };
 VariantInfo variantInfo(int family, int variant);
 

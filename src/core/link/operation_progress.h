@@ -33,7 +33,7 @@ using ProgressListener = std::function<void(const OperationProgress&)>;
 
 struct OperationResult {
     bool ok = false;
-    MessageId message = WriteError;  // what to show the user
+    MessageId message = MessageId::WriteError;  // what to show the user
     std::string detail;              // what went wrong, with the place (for logs and the command line)
 };
 

@@ -8,27 +8,27 @@ constexpr size_t kEchoBytes = 2;  // offset, length
 constexpr uint8_t kLastNamedCause = 20;
 
 constexpr std::array<MessageId, kLastNamedCause + 1> kCauseMessages{
-    Dashes,                          // 0
-    EventFrontLeftDoor,              // 1
-    EventFrontRightDoor,             // 2
-    EventRearLeftDoor,               // 3
-    EventRearRightDoor,              // 4
-    EventTrunk,                      // 5
-    EventBonnet,                     // 6
-    EventBonnetAdditionalInput,      // 7
-    EventAdditionalSensor,           // 8
-    EventAcc,                        // 9
-    EventIgnition,                   // 10
-    EventIgnitionAdditionalInput,    // 11
-    EventOemAlarm,                   // 12
-    EventDoorAdditionalInput,        // 13
-    EventAdditionalSensor2Prealarm,  // 14
-    EventAdditionalSensor2,          // 15
-    EventPagerFunction,              // 16
-    EventPanicFunction,              // 17
-    EventAntiHijackFunction,         // 18
-    EventGeofenceFunction,           // 19
-    EventProgrammerConnected,        // 20
+    MessageId::Dashes,                          // 0
+    MessageId::EventFrontLeftDoor,              // 1
+    MessageId::EventFrontRightDoor,             // 2
+    MessageId::EventRearLeftDoor,               // 3
+    MessageId::EventRearRightDoor,              // 4
+    MessageId::EventTrunk,                      // 5
+    MessageId::EventBonnet,                     // 6
+    MessageId::EventBonnetAdditionalInput,      // 7
+    MessageId::EventAdditionalSensor,           // 8
+    MessageId::EventAcc,                        // 9
+    MessageId::EventIgnition,                   // 10
+    MessageId::EventIgnitionAdditionalInput,    // 11
+    MessageId::EventOemAlarm,                   // 12
+    MessageId::EventDoorAdditionalInput,        // 13
+    MessageId::EventAdditionalSensor2Prealarm,  // 14
+    MessageId::EventAdditionalSensor2,          // 15
+    MessageId::EventPagerFunction,              // 16
+    MessageId::EventPanicFunction,              // 17
+    MessageId::EventAntiHijackFunction,         // 18
+    MessageId::EventGeofenceFunction,           // 19
+    MessageId::EventProgrammerConnected,        // 20
 };
 
 }  // namespace
@@ -49,11 +49,11 @@ bool alarmCausesFromReply(const uint8_t* data, size_t length, AlarmCauses& out)
 
 MessageId alarmCauseMessage(uint8_t cause)
 {
-    return cause <= kLastNamedCause ? kCauseMessages[cause] : AlarmNumber;
+    return cause <= kLastNamedCause ? kCauseMessages[cause] : MessageId::AlarmNumber;
 }
 
 std::string alarmCauseText(uint8_t cause)
 {
     const MessageId id = alarmCauseMessage(cause);
-    return id == AlarmNumber ? formatText(msg(AlarmNumber), cause) : std::string(msg(id));
+    return id == MessageId::AlarmNumber ? formatText(msg(MessageId::AlarmNumber), cause) : std::string(msg(id));
 }

@@ -60,14 +60,16 @@ ConfigurationTransferResult readConfiguration(const DeviceVariant& variant, Conf
         if (result.ok() && !decodeBlock(block, image.view(), variant, values))
             result.failure = BlockFailure::Undecodable;
         if (!result.ok())
-            return failedAt(block, result, done, ConfigurationReadError);
+            return failedAt(block, result, done, MessageId::ConfigurationReadError);
         ++done;
         if (afterBlock)
             afterBlock(block, values);
     }
     report(progress, OperationStage::Done, done, total);
-    return finished(done, source == ConfigurationSource::Defaults ? DefaultSettingsLoaded : ConfigurationReadSuccessfully,
-                    ConfigurationReadError);
+    return finished(done,
+                    source == ConfigurationSource::Defaults ? MessageId::DefaultSettingsLoaded
+                                                            : MessageId::ConfigurationReadSuccessfully,
+                    MessageId::ConfigurationReadError);
 }
 
 ConfigurationTransferResult writeConfigurationBlocks(const DeviceVariant& variant, const ConfigurationValues& values,
@@ -87,14 +89,14 @@ ConfigurationTransferResult writeConfigurationBlocks(const DeviceVariant& varian
             beforeBlock(block, values);
         const BlockResult result = writeBlock(image.bytes.data(), image.address, image.length, longForm);
         if (!result.ok())
-            return failedAt(block, result, done, WriteError);
+            return failedAt(block, result, done, MessageId::WriteError);
         ++done;
     }
     linkExchange();  // whatever the last write left is of no interest
     const bool endSent = linkSend(command::ConfigurationWriteEnd, nullptr, 0);
     if (endSent)
         report(progress, OperationStage::Done, done, total);
-    return finished(done, ConfigurationWritten, WriteError, endSent);
+    return finished(done, MessageId::ConfigurationWritten, MessageId::WriteError, endSent);
 }
 
 std::string describeTransferResult(const ConfigurationTransferResult& result)

@@ -41,7 +41,7 @@ public:
             return failure_;
         if (!fits())
             return failure_;
-        report(OperationStage::Erasing, 0, msg(ErasingFlashMemory));
+        report(OperationStage::Erasing, 0, msg(MessageId::ErasingFlashMemory));
         platformSleepMilliseconds(kStepPauseMs);
         if (!erase() || !writeBlocks())
             return failure_;
@@ -52,7 +52,7 @@ public:
             return failure_;
         sendBootloaderPacket(device_.get(), commandPacket(bootloader::Restart));  // the device is gone at once
         device_.reset();
-        return OperationResult{true, SuccessfullyProgrammedDevice, {}};
+        return OperationResult{true, MessageId::SuccessfullyProgrammedDevice, {}};
     }
 
 private:
@@ -65,7 +65,7 @@ private:
             progress_(status_);
     }
 
-    bool fail(std::string detail, MessageId message = WriteError)
+    bool fail(std::string detail, MessageId message = MessageId::WriteError)
     {
         failure_ = OperationResult{false, message, std::move(detail)};
         return false;
@@ -110,7 +110,7 @@ private:
         report(OperationStage::Identified, 0, status_.step);
         if (query_.hardware_type != image_.type->hardware_type)
             return fail("the device is hardware type " + std::to_string(query_.hardware_type),
-                        FileNotCompatibleWithHardware);
+                        MessageId::FileNotCompatibleWithHardware);
         return true;
     }
 
@@ -122,7 +122,7 @@ private:
         const uint64_t room = query_.region_length >= kMarkerSize ? query_.region_length - kMarkerSize : 0;
         if (blocks * kFlashBlockSize <= room)
             return true;
-        return fail("the image is larger than the application area", FileNotCompatibleWithHardware);
+        return fail("the image is larger than the application area", MessageId::FileNotCompatibleWithHardware);
     }
 
     bool erase()
@@ -198,21 +198,22 @@ bool switchToBootloader()
 OperationResult runFlashProcedure(const FirmwareImage& image, FlashStart start, const ProgressListener& progress)
 {
     if (image.type == nullptr)
-        return OperationResult{false, FileCorrupted, "no usable image"};
+        return OperationResult{false, MessageId::FileCorrupted, "no usable image"};
     // Refused before the device is switched: it would be left in its bootloader for nothing.
     if (!payloadFitsApplicationRegion(image.payload.size()))
-        return OperationResult{false, FileNotCompatibleWithHardware, "the image is larger than the application area"};
+        return OperationResult{false, MessageId::FileNotCompatibleWithHardware,
+                               "the image is larger than the application area"};
     if (!linkIsOpen())
-        return OperationResult{false, WriteError, "no device"};
+        return OperationResult{false, MessageId::WriteError, "no device"};
     if (start == FlashStart::FromApplication) {
         OperationProgress switching;
         switching.stage = OperationStage::Starting;
-        switching.step = msg(SwitchingToFlashProgrammingMode);
+        switching.step = msg(MessageId::SwitchingToFlashProgrammingMode);
         if (progress)
             progress(switching);
         platformSleepMilliseconds(kStepPauseMs);
         if (!switchToBootloader())
-            return OperationResult{false, WriteError, "the bootloader did not appear"};
+            return OperationResult{false, MessageId::WriteError, "the bootloader did not appear"};
     }
     return FlashRun(linkTakeOver(), image, progress).run();
 }

@@ -50,12 +50,12 @@ public:
     OperationResult run()
     {
         OperationResult result;
-        result.message = BleModuleCommunicationError;
+        result.message = MessageId::BleModuleCommunicationError;
         if (!linkIsOpen()) {
             result.detail = "no device is connected";
             return result;
         }
-        report(OperationStage::Starting, 0, msg(SwitchingToFlashProgrammingMode));
+        report(OperationStage::Starting, 0, msg(MessageId::SwitchingToFlashProgrammingMode));
         for (int i = 0; i < kSwitchingPauses; ++i) {
             platformSleepMilliseconds(kPauseMs);
             report(status_);
@@ -70,7 +70,7 @@ public:
 
         result.ok = transfer(result.detail);
         if (result.ok)
-            result.message = BleModuleFirmwareUpdated;
+            result.message = MessageId::BleModuleFirmwareUpdated;
         // Whatever happened, the radio goes back to its normal work.
         drain();
         resumeRadio();
@@ -117,17 +117,17 @@ private:
                 return false;
             }
         }
-        report(OperationStage::Erasing, 1000, msg(ErasingFlashMemory));
+        report(OperationStage::Erasing, 1000, msg(MessageId::ErasingFlashMemory));
         if (!commandAndConfirm(kBleFinishCommand1)) {
             detail = "finishing command 1 not confirmed";
             return false;
         }
-        report(OperationStage::Finishing, 1000, msg(FlashWrite));
+        report(OperationStage::Finishing, 1000, msg(MessageId::FlashWrite));
         if (!commandAndConfirm(kBleFinishCommand2)) {
             detail = "finishing command 2 not confirmed";
             return false;
         }
-        report(OperationStage::Finishing, 1000, msg(DeviceReset));
+        report(OperationStage::Finishing, 1000, msg(MessageId::DeviceReset));
         send(command::ModuleWrite, kBleResetModule);
         platformSleepMilliseconds(kBleResetPauseMs);
         return true;

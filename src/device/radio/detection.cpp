@@ -77,7 +77,7 @@ void scanBus(DetectionResult& result)
         if (*found != onewireId()) {
             if (!recordNewModule(*found)) {
                 result.outcome = DetectionOutcome::IdNotWritten;
-                result.failure = EepromWriteError;
+                result.failure = MessageId::EepromWriteError;
                 return;
             }
             result.new_id_recorded = true;
@@ -88,7 +88,7 @@ void scanBus(DetectionResult& result)
         return;
     }
     result.outcome = DetectionOutcome::NotPresent;
-    result.failure = LockingRfModuleNotPresent;
+    result.failure = MessageId::LockingRfModuleNotPresent;
 }
 
 void talkToRadio(DetectionResult& result)
@@ -101,7 +101,7 @@ void talkToRadio(DetectionResult& result)
     OnewireId stored{};
     if (!readBlock(kOnewireIdAddress, kOnewireIdSize, longForm(), stored.data())) {
         result.outcome = DetectionOutcome::IdUnreadable;
-        result.failure = ConfigurationReadError;
+        result.failure = MessageId::ConfigurationReadError;
         return;
     }
     setOnewireId(stored);

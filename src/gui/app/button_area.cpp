@@ -18,7 +18,7 @@ constexpr int kCentringLabelSize = 5;
 
 using ClickHandler = void (*)(GtkButton*, gpointer);
 
-GtkWidget* addAreaButton(GtkWidget* column, int message, ClickHandler onClick = nullptr)
+GtkWidget* addAreaButton(GtkWidget* column, MessageId message, ClickHandler onClick = nullptr)
 {
     GtkWidget* button = newWideButton(msg(message));
     gtk_box_pack_start(GTK_BOX(column), button, FALSE, FALSE, kButtonPadding);
@@ -52,24 +52,24 @@ ButtonArea buildButtonArea()
     GtkWidget* row = gtk_hbox_new(FALSE, 1);
 
     GtkWidget* column1 = newColumn(row);
-    addAreaButton(column1, SignalMonitor, [](GtkButton*, gpointer) { openSignalMonitor(); });
-    addAreaButton(column1, DefaultSettings, [](GtkButton*, gpointer) {
+    addAreaButton(column1, MessageId::SignalMonitor, [](GtkButton*, gpointer) { openSignalMonitor(); });
+    addAreaButton(column1, MessageId::DefaultSettings, [](GtkButton*, gpointer) {
         runDeviceOperation([] { loadConfiguration(LoadMode::Defaults); });
     });
 
     GtkWidget* column2 = newColumn(row);
-    addAreaButton(column2, AlarmMemory, [](GtkButton*, gpointer) { openAlarmMemory(); });
+    addAreaButton(column2, MessageId::AlarmMemory, [](GtkButton*, gpointer) { openAlarmMemory(); });
     gtk_box_pack_start(GTK_BOX(column2), newLabel(""), FALSE, FALSE, kButtonPadding);
 
     GtkWidget* column3 = newColumn(row);
-    addAreaButton(column3, Diagnostics, [](GtkButton*, gpointer) { openDiagnostics(); });
-    addAreaButton(column3, Read, [](GtkButton*, gpointer) {
+    addAreaButton(column3, MessageId::Diagnostics, [](GtkButton*, gpointer) { openDiagnostics(); });
+    addAreaButton(column3, MessageId::Read, [](GtkButton*, gpointer) {
         runDeviceOperation([] { loadConfiguration(LoadMode::Read); });
     });
 
     GtkWidget* column4 = newColumn(row);
-    addAreaButton(column4, RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(openRadioModule); });
-    built.write_button = addAreaButton(column4, Write, [](GtkButton*, gpointer) {
+    addAreaButton(column4, MessageId::RfBleModule, [](GtkButton*, gpointer) { runDeviceOperation(openRadioModule); });
+    built.write_button = addAreaButton(column4, MessageId::Write, [](GtkButton*, gpointer) {
         runDeviceOperation(writeConfiguration);
     });
 

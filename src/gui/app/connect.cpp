@@ -24,7 +24,7 @@ namespace {
 
 [[noreturn]] void refuseDevice(const DeviceIdentity& id)
 {
-    const std::string text = formatText(msg(FirmwareVersionNotSupported), id.model_code, id.firmware_major,
+    const std::string text = formatText(msg(MessageId::FirmwareVersionNotSupported), id.model_code, id.firmware_major,
                                         id.firmware_minor, id.hardware_family, id.hardware_variant);
     setExitAfterMessage(true);
     showMessage(text.c_str());
@@ -41,15 +41,16 @@ void showSerialNumber(const std::optional<int32_t>& serial)
 {
     if (!serial)
         return;  // the label keeps its text
-    const std::string text = *serial == kNoSerialNumber ? std::string() : formatText(msg(DeviceSerialNumber), *serial);
+    const std::string text =
+        *serial == kNoSerialNumber ? std::string() : formatText(msg(MessageId::DeviceSerialNumber), *serial);
     gtk_label_set_text(GTK_LABEL(sharedUi().serial_label), text.c_str());
 }
 
 void showVariantName(const DeviceIdentity& id)
 {
     const VariantInfo variant = variantInfo(id.hardware_family, id.hardware_variant);
-    const std::string name = variant.nameMessage >= 0 ? formatText("(%s)", msg(variant.nameMessage))
-                                                      : formatText("(%d)", id.hardware_variant);
+    const std::string name = variant.nameMessage ? formatText("(%s)", msg(*variant.nameMessage))
+                                                 : formatText("(%d)", id.hardware_variant);
     gtk_label_set_text(GTK_LABEL(sharedUi().variant_label), name.c_str());
 }
 

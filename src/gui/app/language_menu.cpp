@@ -31,7 +31,7 @@ GtkWidget* buildLanguageMenu()
         g_signal_connect(item, "activate", G_CALLBACK(onLanguageChosen), GINT_TO_POINTER(i));
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
-    GtkWidget* language = newMenuItem(msg(LanguageMenu));
+    GtkWidget* language = newMenuItem(msg(MessageId::LanguageMenu));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(language), menu);
     return language;
 }

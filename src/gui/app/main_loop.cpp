@@ -51,7 +51,7 @@ void setStatus(GtkWidget* label, const char* text)
 
 void showSearching()
 {
-    setStatus(sharedUi().status_label, msg(SearchingForDevice));
+    setStatus(sharedUi().status_label, msg(MessageId::SearchingForDevice));
     setStatus(sharedUi().serial_label, "");
     setStatus(sharedUi().variant_label, "");
 }
@@ -63,17 +63,17 @@ void showFound(DiscoveryResult found)
         loop().refused_searches = 0;
     switch (found) {
     case ProgrammerFound:
-        setStatus(sharedUi().status_label, msg(PleaseWait));
+        setStatus(sharedUi().status_label, msg(MessageId::PleaseWait));
         break;
     case BootloaderFound:
-        showMessage(msg(DeviceNotProgrammedProperly));
+        showMessage(msg(MessageId::DeviceNotProgrammedProperly));
         waitForMessageBox();
         flashFirmware(FlashMode::BootloaderPresent);
         linkClose();  // still open when the chooser was cancelled: search again
         break;
     case DeviceNotPermitted:
         if (++loop().refused_searches == kPermissionHintSearches)
-            showMessage(msg(DevicePermissionDenied));
+            showMessage(msg(MessageId::DevicePermissionDenied));
         break;
     case DeviceInUse:  // another program of ours works with it: searched again, like no device
     case NothingFound:

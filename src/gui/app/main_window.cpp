@@ -86,7 +86,7 @@ void buildMainWindow(const char* startupText, const std::string& programFile)
 
     ui.main_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     const std::string title =
-        formatText(msg(ProgramTitle), kTitleModels, kVersionMajor, kVersionMinor, kVersionPatch);
+        formatText(msg(MessageId::ProgramTitle), kTitleModels, kVersionMajor, kVersionMinor, kVersionPatch);
     gtk_window_set_title(GTK_WINDOW(ui.main_window), title.c_str());
     g_signal_connect(ui.main_window, "delete-event", G_CALLBACK(onMainWindowDelete), nullptr);
     g_signal_connect(ui.main_window, "key_press_event", G_CALLBACK(chooseAutoflashFolder), nullptr);

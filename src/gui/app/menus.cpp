@@ -16,7 +16,7 @@
 
 namespace {
 
-void appendItem(GtkWidget* menu, int message, void (*action)())
+void appendItem(GtkWidget* menu, MessageId message, void (*action)())
 {
     GtkWidget* item = newMenuItem(msg(message));
     g_signal_connect_swapped(item, "activate", G_CALLBACK(action), nullptr);
@@ -30,13 +30,13 @@ GtkWidget* buildToolsMenu()
     // So do the files: a transfer under way is filling the pages (or writing
     // them out), and a file saved or loaded in its midst would hold, or leave,
     // half of one configuration and half of another.
-    appendItem(menu, FirmwareUpdate, [] { runDeviceOperation(onFirmwareUpdate); });
-    appendItem(menu, BleModuleFirmwareUpdate, [] { runDeviceOperation(onBleFirmwareUpdate); });
-    appendItem(menu, ReadConfigurationFromFile, [] { runDeviceOperation(loadConfigurationFromFile); });
-    appendItem(menu, WriteConfigurationToFile, [] { runDeviceOperation(saveConfigurationToFile); });
-    appendItem(menu, DeviceReset, [] { runDeviceOperation(onDeviceReset); });
+    appendItem(menu, MessageId::FirmwareUpdate, [] { runDeviceOperation(onFirmwareUpdate); });
+    appendItem(menu, MessageId::BleModuleFirmwareUpdate, [] { runDeviceOperation(onBleFirmwareUpdate); });
+    appendItem(menu, MessageId::ReadConfigurationFromFile, [] { runDeviceOperation(loadConfigurationFromFile); });
+    appendItem(menu, MessageId::WriteConfigurationToFile, [] { runDeviceOperation(saveConfigurationToFile); });
+    appendItem(menu, MessageId::DeviceReset, [] { runDeviceOperation(onDeviceReset); });
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), buildUpdateToggleItem());
-    GtkWidget* tools = newMenuItem(msg(Tools));
+    GtkWidget* tools = newMenuItem(msg(MessageId::Tools));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(tools), menu);
     return tools;
 }

@@ -38,7 +38,7 @@ GtkWidget* buildThemeMenu(const std::string& programFile)
         g_signal_connect(item, "activate", G_CALLBACK(switchTheme), nullptr);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
-    GtkWidget* themes = newMenuItem(msg(Themes));
+    GtkWidget* themes = newMenuItem(msg(MessageId::Themes));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(themes), menu);
     return themes;
 }

@@ -20,7 +20,7 @@ constexpr const char* kCfgPattern = "*.cfg";
 
 // A file chooser for .cfg files in the remembered folder; the chosen path when
 // accepted (the folder is remembered then), none otherwise.
-std::optional<std::string> chooseCfgFile(GtkFileChooserAction action, int title, int acceptButton)
+std::optional<std::string> chooseCfgFile(GtkFileChooserAction action, MessageId title, MessageId acceptButton)
 {
     FileChooserSetup setup;
     setup.title = msg(title);
@@ -70,7 +70,7 @@ void saveConfigurationAs(const std::string& chosenName)
     const DeviceVariant variant = connectedVariant();
     const ConfigurationValues shown = pageEdit().values;
     if (!writeCfgFile(path, cfgLinesInTableOrder(cfgValuesOf(shown, variant)))) {
-        showMessage(msg(CannotOpenFile));
+        showMessage(msg(MessageId::CannotOpenFile));
         return;
     }
     // The saved values become the reference values, so the fields show no mark.
@@ -79,25 +79,25 @@ void saveConfigurationAs(const std::string& chosenName)
         record.adoptBlock(block, shown, variant, ReferenceSource::Saved);
     adoptRecord(std::move(record));
     refreshFieldMarks();
-    showMessage(msg(ConfigurationWritten));
+    showMessage(msg(MessageId::ConfigurationWritten));
 }
 
 void loadConfigurationFrom(const std::string& path)
 {
     const auto lines = readCfgFile(path);
     if (!lines) {
-        showMessage(msg(CannotOpenFile));
+        showMessage(msg(MessageId::CannotOpenFile));
         return;
     }
     showCfgLines(*lines);
-    showMessage(msg(ConfigurationReadSuccessfully));
+    showMessage(msg(MessageId::ConfigurationReadSuccessfully));
 }
 
 void saveConfigurationToFile()
 {
     if (!pagesExist())
         return;
-    if (const auto name = chooseCfgFile(GTK_FILE_CHOOSER_ACTION_SAVE, WriteToDisk, Save))
+    if (const auto name = chooseCfgFile(GTK_FILE_CHOOSER_ACTION_SAVE, MessageId::WriteToDisk, MessageId::Save))
         saveConfigurationAs(*name);
 }
 
@@ -105,6 +105,6 @@ void loadConfigurationFromFile()
 {
     if (!pagesExist())
         return;
-    if (const auto path = chooseCfgFile(GTK_FILE_CHOOSER_ACTION_OPEN, ReadFromFile, Open))
+    if (const auto path = chooseCfgFile(GTK_FILE_CHOOSER_ACTION_OPEN, MessageId::ReadFromFile, MessageId::Open))
         loadConfigurationFrom(*path);
 }

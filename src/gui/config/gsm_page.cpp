@@ -23,7 +23,8 @@ constexpr int kInitialSmsLanguage = 1;
 // The voice call reference starts at 1 while button "1" (value 0) is active.
 constexpr int kInitialVoiceAttemptsReference = 1;
 
-constexpr int kPhoneNumberLabels[kPhoneEntryCount] = {FirstMobileNumber, SecondMobileNumber, ThirdMobileNumber};
+constexpr MessageId kPhoneNumberLabels[kPhoneEntryCount] = {MessageId::FirstMobileNumber, MessageId::SecondMobileNumber,
+                                                             MessageId::ThirdMobileNumber};
 
 void resetReferences()
 {
@@ -96,8 +97,8 @@ void addPhoneEntry(GtkWidget* page, size_t phone)
 void addThresholdRow(GtkWidget* page)
 {
     GtkWidget* row = newRowBox();
-    addFieldLabel(row, msg(BatteryVoltageDropThreshold), kSettingsFieldWidths);
-    GtkWidget* list = newOptionList({"12V", "24V", msg(Other)}, kThresholdListWidth);
+    addFieldLabel(row, msg(MessageId::BatteryVoltageDropThreshold), kSettingsFieldWidths);
+    GtkWidget* list = newOptionList({"12V", "24V", msg(MessageId::Other)}, kThresholdListWidth);
     gtk_box_pack_start(GTK_BOX(row), list, FALSE, FALSE, 1);
     keepFieldList(FieldId::ThresholdOption, list);
     g_signal_connect(list, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onThresholdOptionChanged(); }),
@@ -118,7 +119,7 @@ void addThresholdRow(GtkWidget* page)
 
 void addSimPinRow(int& counter, GtkWidget* page)
 {
-    GtkWidget* row = addNumberedRow(counter, page, msg(SimCardPin));
+    GtkWidget* row = addNumberedRow(counter, page, msg(MessageId::SimCardPin));
     // No handler: the SIM PIN is never marked.
     GtkWidget* entry = gtk_entry_new();
     gtk_widget_set_size_request(entry, kSettingsFieldWidths.entry, kFieldHeight);
@@ -139,14 +140,14 @@ GtkWidget* buildGsmPage()
     GtkWidget* page = gtk_vbox_new(FALSE, 0);
     int counter = 1;
 
-    GtkWidget* kvpinRow = addNumberedRow(counter, page, msg(KvpinFiveDigits));
+    GtkWidget* kvpinRow = addNumberedRow(counter, page, msg(MessageId::KvpinFiveDigits));
     keepKvpinEntry(addEntryWithHandler(kvpinRow, kSettingsFieldWidths,
                                        G_CALLBACK(+[](GtkEditable*, gpointer) { onKvpinChanged(); }), nullptr)
                        .entry);
 
     static const char* const kCountLabels[kPhoneCountButtons] = {"0", "1", "2", "3"};
     std::array<GtkWidget*, kPhoneCountButtons> phoneCount{};
-    addRadioButtons(addNumberedRow(counter, page, msg(NumberOfMobilePhones)), kCountLabels, phoneCount,
+    addRadioButtons(addNumberedRow(counter, page, msg(MessageId::NumberOfMobilePhones)), kCountLabels, phoneCount,
                     G_CALLBACK(+[](GtkButton*, gpointer) { onPhoneCountChanged(); }));
     keepPhoneCountButtons(phoneCount);
     for (size_t phone = 0; phone < kPhoneEntryCount; ++phone)
@@ -154,27 +155,29 @@ GtkWidget* buildGsmPage()
 
     static const char* const kAttemptLabels[kVoiceAttemptButtons] = {"1", "2", "3"};
     std::array<GtkWidget*, kVoiceAttemptButtons> voiceAttempts{};
-    addRadioButtons(addNumberedRow(counter, page, msg(VoiceCallAttempts)), kAttemptLabels, voiceAttempts,
+    addRadioButtons(addNumberedRow(counter, page, msg(MessageId::VoiceCallAttempts)), kAttemptLabels, voiceAttempts,
                     G_CALLBACK(+[](GtkButton*, gpointer) { onVoiceAttemptsChanged(); }));
     keepVoiceAttemptButtons(voiceAttempts);
 
-    addPairRow(counter, page, msg(IgnitionStateInStatusSms), FieldId::IgnitionStateSms);
-    addPairRow(counter, page, msg(SystemStateInStatusSms), FieldId::SystemStateSms);
-    addPairRow(counter, page, msg(DoorTrunkBonnetStateInStatusSms), FieldId::DoorStateSms);
+    addPairRow(counter, page, msg(MessageId::IgnitionStateInStatusSms), FieldId::IgnitionStateSms);
+    addPairRow(counter, page, msg(MessageId::SystemStateInStatusSms), FieldId::SystemStateSms);
+    addPairRow(counter, page, msg(MessageId::DoorTrunkBonnetStateInStatusSms), FieldId::DoorStateSms);
 
-    GtkWidget* powerSupply = addNumberedRow(counter, page, msg(PowerSupplyStatusInSms));
-    GtkWidget* powerList = newOptionList({msg(No), msg(DetectionOfPowerSupply), msg(DetectionOfPowerSupplyAndLowBattery)});
+    GtkWidget* powerSupply = addNumberedRow(counter, page, msg(MessageId::PowerSupplyStatusInSms));
+    GtkWidget* powerList = newOptionList({msg(MessageId::No), msg(MessageId::DetectionOfPowerSupply),
+                                          msg(MessageId::DetectionOfPowerSupplyAndLowBattery)});
     gtk_box_pack_start(GTK_BOX(powerSupply), powerList, FALSE, FALSE, 1);
     keepFieldList(FieldId::PowerSupplyStatus, powerList);
     g_signal_connect(powerList, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer) { onPowerSupplyChanged(); }),
                      nullptr);
     addThresholdRow(page);
 
-    addPairRow(counter, page, msg(SmsForwardingToFirstNumber), FieldId::SmsForwarding);
+    addPairRow(counter, page, msg(MessageId::SmsForwardingToFirstNumber), FieldId::SmsForwarding);
     GtkWidget* language =
-        addListRow(counter, page, msg(LanguageLabel), FieldId::SmsLanguage,
-                   {msg(LanguageEnglish), msg(LanguagePolish), msg(LanguageRussian), msg(LanguageGerman),
-                    msg(LanguageGreek), msg(LanguageCzech), msg(LanguageFrench)});
+        addListRow(counter, page, msg(MessageId::LanguageLabel), FieldId::SmsLanguage,
+                   {msg(MessageId::LanguageEnglish), msg(MessageId::LanguagePolish), msg(MessageId::LanguageRussian),
+                    msg(MessageId::LanguageGerman), msg(MessageId::LanguageGreek), msg(MessageId::LanguageCzech),
+                    msg(MessageId::LanguageFrench)});
     setListIndex(language, kInitialSmsLanguage);
     addSimPinRow(counter, page);
 

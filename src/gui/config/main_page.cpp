@@ -29,17 +29,18 @@ constexpr FieldId kPageFields[] = {
 
 void addOperatingModeRow(int& counter, GtkWidget* page, bool kv512)
 {
-    GtkWidget* list = addListRow(counter, page, msg(OperatingMode), FieldId::OperatingMode,
-                                 {msg(ModeAnaloguePager), msg(ModeOemCanVssPager)});
+    GtkWidget* list = addListRow(counter, page, msg(MessageId::OperatingMode), FieldId::OperatingMode,
+                                 {msg(MessageId::ModeAnaloguePager), msg(MessageId::ModeOemCanVssPager)});
     if (!kv512)
         return;
-    for (int mode : {ModeSilentAlarm, ModeFullAlarm, ModePlipMinusAlarm, ModePlipPlusAlarm})
+    for (MessageId mode : {MessageId::ModeSilentAlarm, MessageId::ModeFullAlarm, MessageId::ModePlipMinusAlarm,
+                           MessageId::ModePlipPlusAlarm})
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(list), msg(mode));
 }
 
 void addIgnoreCodeRow(int& counter, GtkWidget* page)
 {
-    GtkWidget* row = addNumberedRow(counter, page, msg(CanSignalIgnoreCode));
+    GtkWidget* row = addNumberedRow(counter, page, msg(MessageId::CanSignalIgnoreCode));
     const EntryField field = addEntryWithHandler(
         row, kSettingsFieldWidths, G_CALLBACK(+[](GtkEditable*, gpointer) { onIgnoreCodeChanged(); }), nullptr);
     gtk_widget_set_size_request(field.entry, kIgnoreCodeEntryWidth, kFieldHeight);
@@ -61,43 +62,49 @@ GtkWidget* buildMainPage()
 
     addOperatingModeRow(counter, page, kv512);
     buildVehicleSection(counter, page);
-    addListRow(counter, page, msg(GreyWireActiveSignal), FieldId::GreyWireActiveSignal,
-               {msg(ConnectedToGroundNo), msg(ConnectedToPositiveNo), msg(DisconnectedFromGroundNc),
-                msg(DisconnectedFromPositiveNc)});
+    addListRow(counter, page, msg(MessageId::GreyWireActiveSignal), FieldId::GreyWireActiveSignal,
+               {msg(MessageId::ConnectedToGroundNo), msg(MessageId::ConnectedToPositiveNo),
+                msg(MessageId::DisconnectedFromGroundNc), msg(MessageId::DisconnectedFromPositiveNc)});
     // The lengths read the same in every language.
-    addListRow(counter, page, msg(MinGreyWireSignalLength), FieldId::GreyWireMinLength,
+    addListRow(counter, page, msg(MessageId::MinGreyWireSignalLength), FieldId::GreyWireMinLength,
                {"0", "200 ms", "500ms", "1.5s", "5s"});
-    addListRow(counter, page, msg(HazardLightsOutputMode), FieldId::HazardLightsMode,
-               {msg(HazardPerimeter), msg(HazardAnalogue), msg(HazardFiatControl)});
-    addListRow(counter, page, msg(CanBusControl), FieldId::CanBusControl,
-               {msg(CanControlDisabled), msg(CanControlHazardLights), msg(CanControlHazardWindows),
-                msg(CanControlHazardWindowsLock), msg(CanControlHazardLock), msg(CanControlWindows),
-                msg(CanControlWindowsLock), msg(CanControlLock)});
+    addListRow(counter, page, msg(MessageId::HazardLightsOutputMode), FieldId::HazardLightsMode,
+               {msg(MessageId::HazardPerimeter), msg(MessageId::HazardAnalogue), msg(MessageId::HazardFiatControl)});
+    addListRow(counter, page, msg(MessageId::CanBusControl), FieldId::CanBusControl,
+               {msg(MessageId::CanControlDisabled), msg(MessageId::CanControlHazardLights),
+                msg(MessageId::CanControlHazardWindows), msg(MessageId::CanControlHazardWindowsLock),
+                msg(MessageId::CanControlHazardLock), msg(MessageId::CanControlWindows),
+                msg(MessageId::CanControlWindowsLock), msg(MessageId::CanControlLock)});
     if (kv512) {
-        addListRow(counter, page, msg(AudibleConfirmation), FieldId::AudibleConfirmation,
-                   {msg(PowerWindowsDisabled), msg(PowerWindowsEnabled)});
-        addListRow(counter, page, msg(PowerWindows), FieldId::PowerWindows,
-                   {msg(PowerWindowsDisabled), msg(PowerWindowsEnabled)});
+        addListRow(counter, page, msg(MessageId::AudibleConfirmation), FieldId::AudibleConfirmation,
+                   {msg(MessageId::PowerWindowsDisabled), msg(MessageId::PowerWindowsEnabled)});
+        addListRow(counter, page, msg(MessageId::PowerWindows), FieldId::PowerWindows,
+                   {msg(MessageId::PowerWindowsDisabled), msg(MessageId::PowerWindowsEnabled)});
         addPairRow(counter, page, "Rearming:", FieldId::Rearming);  // the same in every language
-        addPairRow(counter, page, msg(DisarmingByVoranRemotesOnly), FieldId::DisarmingByRemotes);
+        addPairRow(counter, page, msg(MessageId::DisarmingByVoranRemotesOnly), FieldId::DisarmingByRemotes);
     } else {
         counter += kKv512OnlyRows;
     }
     addIgnoreCodeRow(counter, page);
-    addListRow(counter, page, msg(AntiHijackImmobiliserFunction), FieldId::AntiHijack,
-               {msg(AntiHijackDisabled), msg(AntiHijackImmobilisedAfter30s),
-                msg(AntiHijackImmobilisedIfNotMovingOrIgnitionOff), msg(AntiHijackImmobilisedIfIgnitionOff)});
-    addPairRow(counter, page, msg(GpsModule), FieldId::GpsModule);
-    addListRow(counter, page, msg(AuxConfiguration), FieldId::AuxMode,
-               {msg(AuxNotConnected), msg(AuxMode1SwitchOn), msg(AuxMode2Pulse), msg(AuxMode3TrunkRelease),
-                msg(AuxMode4ComingHome), msg(AuxMode5LeavingHome), msg(AuxMode6ComingLeavingHome),
-                msg(AuxMode7AdditionalInput), msg(AuxMode8AdditionalSwitch), msg(AuxMode9ObdCutOff),
-                msg(AuxMode10AutoStartSwitched), msg(AuxMode11PushToStart), msg(AuxMode12PushToStartPlus),
-                msg(AuxMode13AutoStartPulse), msg(AuxMode14AutoStartStatusOnly), msg(AuxMode15FortinModule)});
-    addListRow(counter, page, msg(Immobiliser), FieldId::Immobiliser,
-               {msg(Off), msg(On), msg(OnAlarmingAfterIgnition), msg(OnAlarmingAfterDisarmDoorOpen)});
-    GtkWidget* siren =
-        addListRow(counter, page, msg(SirenType), FieldId::Siren, {msg(SirenAnalogue), msg(SirenAnaloguePulsed)});
+    addListRow(counter, page, msg(MessageId::AntiHijackImmobiliserFunction), FieldId::AntiHijack,
+               {msg(MessageId::AntiHijackDisabled), msg(MessageId::AntiHijackImmobilisedAfter30s),
+                msg(MessageId::AntiHijackImmobilisedIfNotMovingOrIgnitionOff),
+                msg(MessageId::AntiHijackImmobilisedIfIgnitionOff)});
+    addPairRow(counter, page, msg(MessageId::GpsModule), FieldId::GpsModule);
+    addListRow(counter, page, msg(MessageId::AuxConfiguration), FieldId::AuxMode,
+               {msg(MessageId::AuxNotConnected), msg(MessageId::AuxMode1SwitchOn), msg(MessageId::AuxMode2Pulse),
+                msg(MessageId::AuxMode3TrunkRelease), msg(MessageId::AuxMode4ComingHome),
+                msg(MessageId::AuxMode5LeavingHome), msg(MessageId::AuxMode6ComingLeavingHome),
+                msg(MessageId::AuxMode7AdditionalInput), msg(MessageId::AuxMode8AdditionalSwitch),
+                msg(MessageId::AuxMode9ObdCutOff), msg(MessageId::AuxMode10AutoStartSwitched),
+                msg(MessageId::AuxMode11PushToStart), msg(MessageId::AuxMode12PushToStartPlus),
+                msg(MessageId::AuxMode13AutoStartPulse), msg(MessageId::AuxMode14AutoStartStatusOnly),
+                msg(MessageId::AuxMode15FortinModule)});
+    addListRow(counter, page, msg(MessageId::Immobiliser), FieldId::Immobiliser,
+               {msg(MessageId::Off), msg(MessageId::On), msg(MessageId::OnAlarmingAfterIgnition),
+                msg(MessageId::OnAlarmingAfterDisarmDoorOpen)});
+    GtkWidget* siren = addListRow(counter, page, msg(MessageId::SirenType), FieldId::Siren,
+                                  {msg(MessageId::SirenAnalogue), msg(MessageId::SirenAnaloguePulsed)});
     setListIndex(siren, currentRecord().reference(FieldId::Siren));
 
     gtk_widget_show(page);

@@ -30,7 +30,7 @@ gboolean onNotebookKey(GtkWidget* notebook, GdkEventKey* event, gpointer)
     return TRUE;
 }
 
-void appendPage(GtkWidget* notebook, GtkWidget* page, int title)
+void appendPage(GtkWidget* notebook, GtkWidget* page, MessageId title)
 {
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page, newSmallLabel(msg(title)));
 }
@@ -42,8 +42,8 @@ GtkWidget* buildSettingsNotebook()
     forgetPageWidgets();
 
     GtkWidget* notebook = gtk_notebook_new();
-    appendPage(notebook, buildMainPage(), MainSettings);
-    appendPage(notebook, buildGsmPage(), GsmSmsConfiguration);
+    appendPage(notebook, buildMainPage(), MessageId::MainSettings);
+    appendPage(notebook, buildGsmPage(), MessageId::GsmSmsConfiguration);
     g_signal_connect(notebook, "key-press-event", G_CALLBACK(onNotebookKey), nullptr);
     // Pointers into the pages must not outlive them, however the notebook goes.
     g_signal_connect(notebook, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {

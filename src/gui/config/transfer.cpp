@@ -20,10 +20,10 @@ namespace {
 
 void showCheckFailure(const WriteCheckResult& result)
 {
-    if (result.failedMessage == WrongTelephoneNumber)
-        showMessage(formatText(msg(WrongTelephoneNumber), result.failedPhone).c_str());
+    if (result.failedMessage == MessageId::WrongTelephoneNumber)
+        showMessage(formatText(msg(MessageId::WrongTelephoneNumber), result.failedPhone).c_str());
     else
-        showMessage(msg(result.failedMessage));
+        showMessage(msg(*result.failedMessage));
 }
 
 // The checks leave behind reference values even when a later check fails:
@@ -92,7 +92,8 @@ void writeConfiguration()
 {
     if (!pagesExist())
         return;
-    if (currentRecord().shownInPart() && !askQuestion(sharedUi().main_window, msg(ConfigurationReadOnlyInPart)))
+    if (currentRecord().shownInPart() &&
+        !askQuestion(sharedUi().main_window, msg(MessageId::ConfigurationReadOnlyInPart)))
         return;
 
     const DeviceVariant variant = connectedVariant();

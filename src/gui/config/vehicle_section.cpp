@@ -66,7 +66,7 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     w = VehicleSectionWidgets();
 
     GtkWidget* producerRow = newRowBox();
-    addNumberedFieldLabel(counter, producerRow, msg(Producer), kSettingsFieldWidths);
+    addNumberedFieldLabel(counter, producerRow, msg(MessageId::Producer), kSettingsFieldWidths);
     w.producer_list = newOptionList({});
     for (const VehicleMaker& maker : vehicleMakers())
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.producer_list), maker.name);
@@ -75,7 +75,7 @@ void buildVehicleSection(int& counter, GtkWidget* pageBox)
     gtk_box_pack_start(GTK_BOX(pageBox), producerRow, FALSE, FALSE, 0);
 
     GtkWidget* modelRow = newRowBox();
-    addNumberedFieldLabel(counter, modelRow, msg(CarModel), kSettingsFieldWidths);
+    addNumberedFieldLabel(counter, modelRow, msg(MessageId::CarModel), kSettingsFieldWidths);
     w.model_list = newOptionList({});
     gtk_box_pack_start(GTK_BOX(modelRow), w.model_list, FALSE, FALSE, 1);
     gtk_box_pack_start(GTK_BOX(pageBox), modelRow, FALSE, FALSE, 0);
@@ -130,7 +130,8 @@ void fillModelList()
     const uint32_t version = vehicleListVersion();
     for (const VehicleModel& row : makerModels(*maker)) {
         if (vehicleVisible(row, version))
-            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.model_list), modelListText(row, msg(Year)).c_str());
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w.model_list),
+                                           modelListText(row, msg(MessageId::Year)).c_str());
     }
     gtk_combo_box_set_active(GTK_COMBO_BOX(w.model_list), 0);
     showSelectedModel();
@@ -145,7 +146,7 @@ void showSelectedModel()
     if (position < 0)
         return;
     gtk_label_set_text(GTK_LABEL(w.car_type_label),
-                       formatText(msg(CarTypeSelection), vehicleSectionNumber(), "").c_str());
+                       formatText(msg(MessageId::CarTypeSelection), vehicleSectionNumber(), "").c_str());
     const VehicleModel* row = applyShownModel(activeIndex(w.producer_list), position);
     if (!row)
         return;

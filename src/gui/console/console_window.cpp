@@ -59,14 +59,14 @@ GtkWidget* buildCommandRow()
 {
     ConsoleWidgets& w = console().widgets;
     GtkWidget* row = gtk_hbox_new(FALSE, kRowSpacing);
-    gtk_box_pack_start(GTK_BOX(row), newLabel(msg(CommandHex)), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), newLabel(msg(MessageId::CommandHex)), FALSE, FALSE, 0);
     w.command_entry = named(gtk_entry_new(), "console-command");
     gtk_widget_set_size_request(w.command_entry, kConsoleCommandWidth, kConsoleCommandHeight);
     gtk_box_pack_start(GTK_BOX(row), w.command_entry, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), newLabel(msg(DataLabel)), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), newLabel(msg(MessageId::DataLabel)), FALSE, FALSE, 0);
     w.data_entry = named(gtk_entry_new(), "console-data");
     gtk_box_pack_start(GTK_BOX(row), w.data_entry, TRUE, TRUE, 0);
-    w.send = named(newButton(msg(Send)), "console-send");
+    w.send = named(newButton(msg(MessageId::Send)), "console-send");
     gtk_box_pack_start(GTK_BOX(row), w.send, FALSE, FALSE, 0);
     w.autoscroll = named(newCheckButton("Autoscroll"), "console-autoscroll");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.autoscroll), TRUE);
@@ -93,7 +93,7 @@ void openConsole()
     }
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state.widgets.window = named(window, "console");
-    gtk_window_set_title(GTK_WINDOW(window), msg(ConsoleTitle));
+    gtk_window_set_title(GTK_WINDOW(window), msg(MessageId::ConsoleTitle));
     gtk_window_set_default_size(GTK_WINDOW(window), kConsoleWidth, kConsoleHeight);
     gtk_container_set_border_width(GTK_CONTAINER(window), kBorderWidth);
 

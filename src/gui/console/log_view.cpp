@@ -75,7 +75,7 @@ void paintLogFileButton(GtkWidget* button)
 {
     const bool logging = logFileOpen();
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
-    gtk_label_set_text(GTK_LABEL(label), msg(logging ? StopLogging : LogToFile));
+    gtk_label_set_text(GTK_LABEL(label), msg(logging ? MessageId::StopLogging : MessageId::LogToFile));
     for (GtkStateType state : {GTK_STATE_NORMAL, GTK_STATE_PRELIGHT, GTK_STATE_ACTIVE})
         gtk_widget_modify_fg(label, state, logging ? &kStopLoggingColour : nullptr);
 }
@@ -84,10 +84,10 @@ void paintLogFileButton(GtkWidget* button)
 std::string chooseLogFile(GtkWidget* parent)
 {
     FileChooserSetup setup;
-    setup.title = msg(SelectLogFile);
+    setup.title = msg(MessageId::SelectLogFile);
     setup.parent = GTK_WINDOW(parent);
     setup.action = GTK_FILE_CHOOSER_ACTION_SAVE;
-    setup.acceptLabel = msg(Save);
+    setup.acceptLabel = msg(MessageId::Save);
     setup.folder = SettingsFolder::Log;
     return runFileChooser(setup).value_or("");
 }
@@ -123,7 +123,7 @@ GtkWidget* buildLogView(GtkWidget* autoscroll)
 
 GtkWidget* newLogFileButton()
 {
-    GtkWidget* button = newButton(msg(LogToFile));
+    GtkWidget* button = newButton(msg(MessageId::LogToFile));
     paintLogFileButton(button);
     g_signal_connect(button, "clicked", G_CALLBACK(toggleLogFile), nullptr);
     return button;
@@ -138,7 +138,7 @@ void toggleLogFile(GtkButton* button, gpointer)
         if (path.empty())
             return;
         if (!startLogFile(path))
-            showMessage(msg(CannotOpenFile));
+            showMessage(msg(MessageId::CannotOpenFile));
     }
     paintLogFileButton(GTK_WIDGET(button));
 }

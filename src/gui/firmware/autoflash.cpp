@@ -44,7 +44,7 @@ gboolean chooseAutoflashFolder(GtkWidget*, GdkEventKey* event, gpointer)
     setup.title = kFolderChooserTitle;
     setup.parent = GTK_WINDOW(sharedUi().main_window);
     setup.action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    setup.acceptLabel = msg(Open);
+    setup.acceptLabel = msg(MessageId::Open);
     setup.folder = SettingsFolder::Firmware;
     if (const auto folder = runFileChooser(setup))
         armAutoflashFolder(*folder);

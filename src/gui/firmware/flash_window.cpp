@@ -19,7 +19,7 @@ constexpr char kImagePattern[] = "*.bin";
 ProgressWindowLook flashLook()
 {
     ProgressWindowLook look;
-    look.title = msg(LoadingFirmwareDoNotClose);
+    look.title = msg(MessageId::LoadingFirmwareDoNotClose);
     look.subjectLine = true;
     look.rowSpacing = 5;
     look.presentAtOnce = true;
@@ -35,7 +35,7 @@ void setLabel(GtkWidget* label, const char* text)
 
 // Shows the message and waits until the user has closed it, so a message
 // that follows (the next chooser, the main loop's next search) cannot hide it.
-void tell(int message)
+void tell(MessageId message)
 {
     showMessage(msg(message));
     waitForMessageBox();
@@ -46,9 +46,9 @@ void tell(int message)
 std::optional<std::string> chooseFirmwareFile(const char* pattern)
 {
     FileChooserSetup setup;
-    setup.title = msg(SelectFirmwareFile);
+    setup.title = msg(MessageId::SelectFirmwareFile);
     setup.parent = GTK_WINDOW(sharedUi().main_window);
-    setup.acceptLabel = msg(Open);
+    setup.acceptLabel = msg(MessageId::Open);
     setup.pattern = pattern;
     setup.folder = SettingsFolder::Firmware;
     setup.acceptFirst = true;

@@ -45,7 +45,7 @@ GtkWidget* newColumn(GtkWidget* row)
 
 void build()
 {
-    GtkWidget* window = named(newSessionWindow(msg(AlarmMemory)), "alarm-memory");
+    GtkWidget* window = named(newSessionWindow(msg(MessageId::AlarmMemory)), "alarm-memory");
 
     GtkWidget* outer = gtk_vbox_new(FALSE, 1);
     gtk_container_add(GTK_CONTAINER(window), outer);
@@ -53,8 +53,8 @@ void build()
     gtk_box_pack_start(GTK_BOX(outer), row, FALSE, FALSE, kOuterPadding);
 
     GtkWidget* left = newColumn(row);
-    gtk_box_pack_start(GTK_BOX(left), newLabel(msg(AlarmMemory)), TRUE, FALSE, 1);
-    GtkWidget* erase = newButton(msg(Erase));
+    gtk_box_pack_start(GTK_BOX(left), newLabel(msg(MessageId::AlarmMemory)), TRUE, FALSE, 1);
+    GtkWidget* erase = newButton(msg(MessageId::Erase));
     gtk_box_pack_start(GTK_BOX(left), erase, TRUE, FALSE, 1);
     g_signal_connect(erase, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { sendAlarmMemoryErase(); }), nullptr);
 

@@ -57,7 +57,7 @@ constexpr SessionWindowRoutines kRoutines{
 
 void build()
 {
-    GtkWidget* window = named(newSessionWindow(msg(Diagnostics)), "diagnostics");
+    GtkWidget* window = named(newSessionWindow(msg(MessageId::Diagnostics)), "diagnostics");
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);

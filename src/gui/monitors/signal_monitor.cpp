@@ -113,7 +113,7 @@ constexpr SessionWindowRoutines kRoutines{
 
 void build()
 {
-    GtkWidget* window = named(newSessionWindow(msg(SignalMonitor)), "signal-monitor");
+    GtkWidget* window = named(newSessionWindow(msg(MessageId::SignalMonitor)), "signal-monitor");
     parseIndicatorStyleOnce();
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);

@@ -15,7 +15,7 @@ constexpr char kFilePattern[] = "*.ble";
 ProgressWindowLook bleUpdateLook()
 {
     ProgressWindowLook look;
-    look.title = msg(LoadingFirmwareDoNotClose);
+    look.title = msg(MessageId::LoadingFirmwareDoNotClose);
     look.barPadding = 5;
     return look;
 }
@@ -27,7 +27,7 @@ void onBleFirmwareUpdate()
     if (!linkIsOpen()) {
         // The module is reached only through the device: say what is missing
         // rather than leave the menu item looking dead.
-        showMessage(msg(ConnectTheProgrammingDevice));
+        showMessage(msg(MessageId::ConnectTheProgrammingDevice));
         return;
     }
     const auto path = chooseFirmwareFile(kFilePattern);
@@ -36,10 +36,10 @@ void onBleFirmwareUpdate()
     BleImage image;
     switch (loadBleFile(*path, &image)) {
     case BleFileCheck::Unreadable:
-        showMessage(msg(CannotOpenFile));
+        showMessage(msg(MessageId::CannotOpenFile));
         return;
     case BleFileCheck::Corrupted:
-        showMessage(msg(FileCorrupted));
+        showMessage(msg(MessageId::FileCorrupted));
         return;
     case BleFileCheck::Usable:
         break;

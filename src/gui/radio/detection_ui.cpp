@@ -28,7 +28,8 @@ void waitForMessageClosed()
 // radio counts as busy meanwhile, so nothing else starts talking to it.
 void announceNewModule(const OnewireId& id)
 {
-    showMessage(formatText(msg(NewRadioConfigured), id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7]).c_str());
+    showMessage(
+        formatText(msg(MessageId::NewRadioConfigured), id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7]).c_str());
     const ActivityScope talking(DeviceActivity::RadioTalk);
     waitForMessageClosed();
 }

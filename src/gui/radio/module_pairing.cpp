@@ -30,7 +30,7 @@ void showRegisterStep(RegisterStep step)
         if (!moduleWindowOpen())
             return;
         showRegistering(true);
-        setModuleStatus(msg(PressAndHoldButtonToRegister));
+        setModuleStatus(msg(MessageId::PressAndHoldButtonToRegister));
         return;
     }
 }
@@ -74,14 +74,14 @@ void registerOrStop()
     }
     // Shown outside the exchange: nothing was sent.
     if (step == RegisterStep::Full)
-        showMessage(msg(MaximumDevicesAlreadyPaired));
+        showMessage(msg(MessageId::MaximumDevicesAlreadyPaired));
 }
 
 void eraseRow(int row)
 {
     if (!moduleWindowIdle() || row < 0 || row >= kDeviceRows)
         return;
-    if (!askInModuleWindow(msg(AreYouSureToRemoveDevice)))
+    if (!askInModuleWindow(msg(MessageId::AreYouSureToRemoveDevice)))
         return;
     remove(Removal::OneRow, row);
 }
@@ -90,7 +90,7 @@ void eraseAll()
 {
     if (!moduleWindowIdle() || knownDevices().count == 0)
         return;
-    if (!askInModuleWindow(msg(AreYouSureToRemoveAllDevices)))
+    if (!askInModuleWindow(msg(MessageId::AreYouSureToRemoveAllDevices)))
         return;
     remove(Removal::AllRows, 0);
 }
@@ -111,9 +111,9 @@ void changeName()
     }
     // Refused before anything was sent.
     if (change == NameChange::Empty)
-        showMessage(msg(NameCannotBeEmpty));
+        showMessage(msg(MessageId::NameCannotBeEmpty));
     else if (change == NameChange::TooLong)
-        showMessage(msg(NameTooLong));
+        showMessage(msg(MessageId::NameTooLong));
 }
 
 void restoreName()

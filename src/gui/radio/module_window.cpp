@@ -235,7 +235,7 @@ GtkWidget* buildRow(GtkWidget* column, int row)
     gtk_widget_set_size_request(w.signal_label, kHeaderRssiWidth, kIconSize);
     pack(line, w.signal_label);
 
-    w.erase_button = name(gtk_button_new_with_label(msg(Erase)), "erase");
+    w.erase_button = name(gtk_button_new_with_label(msg(MessageId::Erase)), "erase");
     gtk_widget_set_size_request(w.erase_button, kEraseWidth, kIconSize);
     gtk_widget_set_no_show_all(w.erase_button, TRUE);
     pack(line, w.erase_button);
@@ -252,7 +252,7 @@ void buildWindow()
     ModuleWindowWidgets& w = moduleWindow().widgets;
     for (bool& on : moduleWindow().highlighted)
         on = false;  // new name buttons have the default background
-    w.window = named(newSessionWindow(msg(BleRadioModule)), "module-window");
+    w.window = named(newSessionWindow(msg(MessageId::BleRadioModule)), "module-window");
 
     GtkWidget* margin = gtk_alignment_new(0.0f, 0.0f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margin), 0, 0, kLeftMargin, 0);
@@ -266,8 +266,8 @@ void buildWindow()
 
     GtkWidget* header = gtk_hbox_new(FALSE, 0);
     PangoFontDescription* bold = sharedUi().font_bold;
-    pack(header, sizedLabel(msg(Buttons), kButtonsWidth, kHeaderHeight, bold));
-    pack(header, sizedLabel(msg(RemoteName), kHeaderNameWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel(msg(MessageId::Buttons), kButtonsWidth, kHeaderHeight, bold));
+    pack(header, sizedLabel(msg(MessageId::RemoteName), kHeaderNameWidth, kHeaderHeight, bold));
     pack(header, sizedLabel("", kHeaderBlankWidth, kHeaderHeight, bold));
     pack(header, sizedLabel("RSSI", kHeaderRssiWidth, kHeaderHeight, bold));
     pack(column, header);
@@ -276,12 +276,12 @@ void buildWindow()
         buildRow(column, row);
 
     GtkWidget* buttons = gtk_hbox_new(FALSE, 0);
-    w.erase_all_button = named(gtk_button_new_with_label(msg(EraseAll)), "module-window-erase-all");
+    w.erase_all_button = named(gtk_button_new_with_label(msg(MessageId::EraseAll)), "module-window-erase-all");
     pack(buttons, w.erase_all_button);
-    w.register_button = named(gtk_button_new_with_label(msg(RegisterRemote)), "module-window-register");
+    w.register_button = named(gtk_button_new_with_label(msg(MessageId::RegisterRemote)), "module-window-register");
     gtk_widget_set_size_request(w.register_button, kWideButtonWidth, kWideButtonHeight);
     pack(buttons, w.register_button);
-    w.reset_button = named(gtk_button_new_with_label(msg(ResetModule)), "module-window-reset");
+    w.reset_button = named(gtk_button_new_with_label(msg(MessageId::ResetModule)), "module-window-reset");
     pack(buttons, w.reset_button);
     pack(column, buttons);
 
@@ -292,16 +292,16 @@ void buildWindow()
     gtk_widget_modify_font(w.joker_label, bold);
     gtk_widget_modify_fg(w.joker_label, GTK_STATE_NORMAL, &kRed);
     pack(column, w.joker_label);
-    pack(column, gtk_label_new(msg(WarningRemotesInactiveWhileOpen)));
+    pack(column, gtk_label_new(msg(MessageId::WarningRemotesInactiveWhileOpen)));
 
     // The name row appears once the module has told its name limit.
     GtkWidget* nameRow = gtk_hbox_new(FALSE, 0);
     w.name_caption = named(sizedLabel("", kCaptionWidth, kHeaderHeight), "module-window-name-caption");
     w.name_entry = named(gtk_entry_new(), "module-window-name");
     gtk_widget_set_size_request(w.name_entry, kNameEntryWidth, kNameRowHeight);
-    w.change_button = named(gtk_button_new_with_label(msg(Change)), "module-window-change-name");
+    w.change_button = named(gtk_button_new_with_label(msg(MessageId::Change)), "module-window-change-name");
     gtk_widget_set_size_request(w.change_button, kNameButtonWidth, kNameRowHeight);
-    w.default_button = named(gtk_button_new_with_label(msg(DefaultLabel)), "module-window-default-name");
+    w.default_button = named(gtk_button_new_with_label(msg(MessageId::DefaultLabel)), "module-window-default-name");
     gtk_widget_set_size_request(w.default_button, kNameButtonWidth, kNameRowHeight);
     for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button}) {
         gtk_widget_set_no_show_all(widget, TRUE);
@@ -334,7 +334,7 @@ void buildWindow()
 void showNameRow(int limit)
 {
     ModuleWindowWidgets& w = moduleWindow().widgets;
-    gtk_label_set_text(GTK_LABEL(w.name_caption), formatText(msg(BluetoothModuleNameMax), limit).c_str());
+    gtk_label_set_text(GTK_LABEL(w.name_caption), formatText(msg(MessageId::BluetoothModuleNameMax), limit).c_str());
     for (GtkWidget* widget : {w.name_caption, w.name_entry, w.change_button, w.default_button})
         gtk_widget_show(widget);
 }
@@ -343,13 +343,13 @@ void showNameRow(int limit)
 bool fillWindow(const std::string& version)
 {
     const ModuleWork work;
-    setModuleStatus(msg(FetchingBleModuleConfiguration));
+    setModuleStatus(msg(MessageId::FetchingBleModuleConfiguration));
     ModuleOpeningSteps steps;
     steps.pause = pumpAndCheck;
     steps.identity = [&version](const ModuleIdentity& identity) {
         const OnewireId& onewire = onewireId();
         gtk_label_set_text(GTK_LABEL(moduleWindow().widgets.info_label),
-                           formatText(msg(BleRadioModuleInfo), validUtf8(version).c_str(),
+                           formatText(msg(MessageId::BleRadioModuleInfo), validUtf8(version).c_str(),
                                       validUtf8(identity.mac).c_str(), validUtf8(identity.id).c_str(), onewire[0],
                                       onewire[1], onewire[2], onewire[3])
                                .c_str());
@@ -459,7 +459,8 @@ void showRegistering(bool on)
 {
     ModuleWindowState& m = moduleWindow();
     m.poller.registering = on;
-    gtk_button_set_label(GTK_BUTTON(m.widgets.register_button), msg(on ? StopRegisteringButton : RegisterRemote));
+    gtk_button_set_label(GTK_BUTTON(m.widgets.register_button),
+                         msg(on ? MessageId::StopRegisteringButton : MessageId::RegisterRemote));
 }
 
 bool askInModuleWindow(const char* question)
@@ -492,8 +493,9 @@ void setModuleStatus(const char* text)
 void updateJokerWarning()
 {
     if (GtkWidget* label = moduleWindow().widgets.joker_label)
-        gtk_label_set_text(GTK_LABEL(label),
-                           moduleWindow().poller.deviceCount >= kJokerWarningCount ? msg(WarningSixJokersInRange) : "");
+        gtk_label_set_text(GTK_LABEL(label), moduleWindow().poller.deviceCount >= kJokerWarningCount
+                                                 ? msg(MessageId::WarningSixJokersInRange)
+                                                 : "");
 }
 
 bool refreshDeviceList()
@@ -501,7 +503,7 @@ bool refreshDeviceList()
     ModuleWindowState& m = moduleWindow();
     const ModuleWork work;
     busyBegin();
-    setModuleStatus(msg(FetchingDeviceList));
+    setModuleStatus(msg(MessageId::FetchingDeviceList));
     DeviceListSteps steps;
     steps.summary = [&m](const DeviceSummary& summary) {
         if (!isOpen())
@@ -554,10 +556,10 @@ void drawButtonIcons(int row, int pressed, int alternate)
             setModuleStatus("");
             break;
         case PressNote::LockOpening:
-            setModuleStatus(msg(CentralLockOpening));
+            setModuleStatus(msg(MessageId::CentralLockOpening));
             break;
         case PressNote::LockClosing:
-            setModuleStatus(msg(CentralLockClosing));
+            setModuleStatus(msg(MessageId::CentralLockClosing));
             break;
         }
     }
@@ -655,7 +657,7 @@ void openModuleWindow()
         closeModuleWindow();
     }
     busyEnd();
-    showMessage(msg(BleModuleCommunicationError));
+    showMessage(msg(MessageId::BleModuleCommunicationError));
     resumeRadioWork();
 }
 

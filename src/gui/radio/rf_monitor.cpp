@@ -69,7 +69,7 @@ void setHighlight(bool on)
 void showStatusForRemote(int remoteNumber)
 {
     gtk_label_set_text(GTK_LABEL(monitor().widgets.status_label),
-                       formatText(msg(PressLockUnlockOfRemoteN), remoteNumber).c_str());
+                       formatText(msg(MessageId::PressLockUnlockOfRemoteN), remoteNumber).c_str());
 }
 
 // The buttons and the status line for the poller's mode.
@@ -80,18 +80,18 @@ void showMode()
     if (poller.mode() == RfMode::Monitoring) {
         gtk_widget_show(w.erase_button);
         gtk_widget_hide(w.status_label);
-        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(SaveRemoteTransmitters));
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(MessageId::SaveRemoteTransmitters));
     } else {
         gtk_widget_hide(w.erase_button);
         gtk_widget_show(w.status_label);
         const bool saving = poller.mode() == RfMode::Saving;
-        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(saving ? EndOfProgramming : Cancel));
+        gtk_button_set_label(GTK_BUTTON(w.save_button), msg(saving ? MessageId::EndOfProgramming : MessageId::Cancel));
         if (saving)
             showStatusForRemote(poller.remoteNumber());
         else
-            gtk_label_set_text(GTK_LABEL(w.status_label), msg(PressLockUnlockOfRemote));
+            gtk_label_set_text(GTK_LABEL(w.status_label), msg(MessageId::PressLockUnlockOfRemote));
     }
-    setIndicatorText(msg(RfModuleMonitor));
+    setIndicatorText(msg(MessageId::RfModuleMonitor));
 }
 
 // A second press of the save button (reading "End of programming" or
@@ -111,13 +111,13 @@ void refreshRfMonitor()
     if (outcome->accepted)
         showStatusForRemote(m.poller.remoteNumber());
     if (outcome->eraseDone) {
-        showMessage(msg(AllRemoteTransmittersErased));
+        showMessage(msg(MessageId::AllRemoteTransmittersErased));
         showMode();
     }
     if (outcome->heard && outcome->showText) {
         const std::string heard =
-            outcome->joker ? std::string("\nJOKER") : formatText(msg(RemoteNumber), outcome->remote);
-        setIndicatorText(msg(RfModuleMonitor) + heard);
+            outcome->joker ? std::string("\nJOKER") : formatText(msg(MessageId::RemoteNumber), outcome->remote);
+        setIndicatorText(msg(MessageId::RfModuleMonitor) + heard);
     }
     setHighlight(outcome->highlight);
 }
@@ -168,7 +168,7 @@ void openRfMonitor()
     m.highlighted = false;
     RfMonitorWidgets& w = m.widgets;
 
-    w.window = named(newSessionWindow(msg(RfModuleMonitor)), "rf-monitor");
+    w.window = named(newSessionWindow(msg(MessageId::RfModuleMonitor)), "rf-monitor");
 
     GtkWidget* margins = gtk_alignment_new(0.5f, 0.5f, 1.0f, 1.0f);
     gtk_alignment_set_padding(GTK_ALIGNMENT(margins), 0, 0, kMargin, kMargin);
@@ -181,14 +181,17 @@ void openRfMonitor()
     w.id_label = packed(column, named(gtk_label_new(onewireIdText(onewireId()).c_str()), "rf-monitor-id"),
                         Stretch::Natural, 0);
     packed(column, gap(), Stretch::Natural, 0);
-    w.save_button = packed(column, named(gtk_button_new_with_label(msg(SaveRemoteTransmitters)), "rf-monitor-save"));
-    w.erase_button = packed(column, named(gtk_button_new_with_label(msg(EraseRemoteTransmitters)), "rf-monitor-erase"));
+    w.save_button =
+        packed(column, named(gtk_button_new_with_label(msg(MessageId::SaveRemoteTransmitters)), "rf-monitor-save"));
+    w.erase_button =
+        packed(column, named(gtk_button_new_with_label(msg(MessageId::EraseRemoteTransmitters)), "rf-monitor-erase"));
     w.status_label = packed(column, named(gtk_label_new(""), "rf-monitor-status"));
     gtk_label_set_justify(GTK_LABEL(w.status_label), GTK_JUSTIFY_CENTER);
-    w.indicator =
-        packed(column, named(gtk_button_new_with_label(msg(RfModuleMonitor)), "rf-monitor-transmitter"), Stretch::Fill);
+    w.indicator = packed(column,
+                         named(gtk_button_new_with_label(msg(MessageId::RfModuleMonitor)), "rf-monitor-transmitter"),
+                         Stretch::Fill);
     gtk_widget_set_size_request(w.indicator, kIndicatorSize, kIndicatorSize);
-    setIndicatorText(msg(RfModuleMonitor));
+    setIndicatorText(msg(MessageId::RfModuleMonitor));
     packed(column, gap(), Stretch::Natural, 0);
 
     // Connected once the widgets exist: a handler may touch any of them.

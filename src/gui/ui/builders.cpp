@@ -25,8 +25,8 @@ GtkWidget* fieldLabel(const char* text, const FieldWidths& widths)
 
 YesNoRow yesNoButtons(GtkWidget* box, GtkWidget* row)
 {
-    GtkWidget* no = newRadioButton(nullptr, msg(No));
-    GtkWidget* yes = newRadioButton(no, msg(Yes));
+    GtkWidget* no = newRadioButton(nullptr, msg(MessageId::No));
+    GtkWidget* yes = newRadioButton(no, msg(MessageId::Yes));
     gtk_box_pack_start(GTK_BOX(row), no, FALSE, FALSE, 1);
     gtk_box_pack_start(GTK_BOX(row), yes, FALSE, FALSE, 1);
     gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);

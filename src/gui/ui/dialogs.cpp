@@ -82,7 +82,7 @@ void showMessage(const char* text)
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ALWAYS);
-    gtk_window_set_title(GTK_WINDOW(window), msg(MessageTitle));
+    gtk_window_set_title(GTK_WINDOW(window), msg(MessageId::MessageTitle));
     gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
     g_signal_connect(window, "delete-event", G_CALLBACK(onMessageDelete), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(forgetDestroyedBox), nullptr);
@@ -127,8 +127,10 @@ void setExitAfterMessage(bool exit)
 
 bool askQuestion(GtkWidget* parent, const char* text)
 {
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(msg(Question), GTK_WINDOW(parent), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                                    msg(Yes), GTK_RESPONSE_ACCEPT, msg(No), GTK_RESPONSE_NONE, nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(msg(MessageId::Question), GTK_WINDOW(parent),
+                                                    GTK_DIALOG_DESTROY_WITH_PARENT, msg(MessageId::Yes),
+                                                    GTK_RESPONSE_ACCEPT, msg(MessageId::No), GTK_RESPONSE_NONE,
+                                                    nullptr);
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));
     // Before the main window exists (the update question at start-up) there is no parent to centre on.
     gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);

@@ -22,9 +22,9 @@ std::optional<std::string> runFileChooser(const FileChooserSetup& setup)
     GtkWidget* dialog =
         setup.acceptFirst
             ? gtk_file_chooser_dialog_new(setup.title, setup.parent, setup.action, setup.acceptLabel, GTK_RESPONSE_ACCEPT,
-                                          msg(Cancel), GTK_RESPONSE_CANCEL, nullptr)
-            : gtk_file_chooser_dialog_new(setup.title, setup.parent, setup.action, msg(Cancel), GTK_RESPONSE_CANCEL,
-                                          setup.acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
+                                          msg(MessageId::Cancel), GTK_RESPONSE_CANCEL, nullptr)
+            : gtk_file_chooser_dialog_new(setup.title, setup.parent, setup.action, msg(MessageId::Cancel),
+                                          GTK_RESPONSE_CANCEL, setup.acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     if (setup.pattern) {
         GtkFileFilter* filter = gtk_file_filter_new();

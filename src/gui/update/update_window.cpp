@@ -42,14 +42,15 @@ void forgetToggleLabel(GtkWidget* label, gpointer)
 
 const char* toggleText()
 {
-    return msg(checkUpdatesAtStartup() ? DoNotCheckForUpdatesAtStartup : CheckForUpdatesAtStartup);
+    return msg(checkUpdatesAtStartup() ? MessageId::DoNotCheckForUpdatesAtStartup
+                                       : MessageId::CheckForUpdatesAtStartup);
 }
 
 // The check's window: one bar over the main window.
 ProgressWindowLook checkLook()
 {
     ProgressWindowLook look;
-    look.title = msg(CheckingForUpdates);
+    look.title = msg(MessageId::CheckingForUpdates);
     look.barWidth = kBarWidth;
     look.border = kBarBorder;
     look.centredAlways = false;
@@ -70,7 +71,8 @@ OperationProgress startingStep(const char* text)
 
 std::string failureText(MessageId message, const UpdateServer& server)
 {
-    if (message == CannotFindUpdateServer) return formatText(msg(CannotFindUpdateServer), server.host.c_str());
+    if (message == MessageId::CannotFindUpdateServer)
+        return formatText(msg(MessageId::CannotFindUpdateServer), server.host.c_str());
     return msg(message);
 }
 
@@ -95,21 +97,21 @@ std::optional<std::string> checkForUpdateAt(const UpdateServer& server)
     if (!checkUpdatesAtStartup()) return std::nullopt;
 
     ProgressWindow window(checkLook());
-    window.show(startingStep(msg(GettingServerIpAddress)));
+    window.show(startingStep(msg(MessageId::GettingServerIpAddress)));
     const VersionCheck check = queryOfferedVersion(server, window.listener());
     if (!check.result.ok) return failureText(check.result.message, server);
     if (!isNewerThanProgram(check.offered)) return std::nullopt;
 
     const ProgramVersion& offered = check.offered;
     const std::string question =
-        formatText(msg(VersionAvailableDownload), offered.major, offered.minor, offered.patch);
+        formatText(msg(MessageId::VersionAvailableDownload), offered.major, offered.minor, offered.patch);
     window.hide();
     if (!askQuestion(sharedUi().main_window, question.c_str())) return std::nullopt;
 
     window.showAgain();
-    window.show(startingStep(msg(DownloadingUpdate)));
+    window.show(startingStep(msg(MessageId::DownloadingUpdate)));
     const std::optional<std::string> folder = platformDownloadFolder();
-    if (!folder) return failureText(UpdateCheckError, server);
+    if (!folder) return failureText(MessageId::UpdateCheckError, server);
     const InstallerDownload download = downloadInstaller(server, check.address, offered, *folder, window.listener());
     if (!download.result.ok) return failureText(download.result.message, server);
 
@@ -117,12 +119,12 @@ std::optional<std::string> checkForUpdateAt(const UpdateServer& server)
     case InstallerTrust::Signed:
         break;
     case InstallerTrust::NotSigned:
-        return showInstallerFolder(*folder, InstallerNotSignedShownInFolder);
+        return showInstallerFolder(*folder, MessageId::InstallerNotSignedShownInFolder);
     case InstallerTrust::NotRunHere:
-        return showInstallerFolder(*folder, InstallerSavedNotStarted);
+        return showInstallerFolder(*folder, MessageId::InstallerSavedNotStarted);
     }
     platformSleepMilliseconds(kBeforeOpeningMs);
-    if (!platformOpenWithDesktop(download.path)) return failureText(UpdateCheckError, server);
+    if (!platformOpenWithDesktop(download.path)) return failureText(MessageId::UpdateCheckError, server);
     std::exit(0);
 }
 
@@ -142,5 +144,5 @@ void toggleUpdateAtStartup()
     if (state().toggle_label) gtk_label_set_text(GTK_LABEL(state().toggle_label), toggleText());
     if (!checkUpdatesAtStartup()) return;
     const std::optional<std::string> result = checkForUpdate();
-    showMessage(result ? result->c_str() : msg(YouHaveTheLatestVersion));
+    showMessage(result ? result->c_str() : msg(MessageId::YouHaveTheLatestVersion));
 }
