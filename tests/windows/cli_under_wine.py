@@ -54,14 +54,15 @@ class Wine:
         })
         self.env.pop("DISPLAY", None)
 
-    def run(self, program, *args, cwd=None):
+    def run(self, program, *args, cwd=None, extra_env=None):
         command = ["wine", program, *args]
-        done = subprocess.run(command, cwd=cwd or self.work, env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS, stdin=subprocess.DEVNULL)
+        done = subprocess.run(command, cwd=cwd or self.work, env={**self.env, **(extra_env or {})},
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS,
+                              stdin=subprocess.DEVNULL)
         return done.returncode, done.stdout, done.stderr
 
-    def sim(self, *args):
-        return self.run(os.path.join(self.build, "kvprog-cli-sim.exe"), *args)
+    def sim(self, *args, extra_env=None):
+        return self.run(os.path.join(self.build, "kvprog-cli-sim.exe"), *args, extra_env=extra_env)
 
     def windows_path(self, unix_path):
         # Wine's drive Z: is the Unix root.
@@ -265,6 +266,18 @@ class Cases:
         found = json.loads(text(out))
         check(found["module"] == "RF" and found["onewire_id"].startswith("A0"), f"printed {out!r}")
 
+    def station_programs_the_hub(self):
+        cfg = self.file("station.cfg")
+        with open(cfg, "wb") as f:
+            f.write(b"siren=0\r\n")
+        status, out, err = self.wine.sim("--json", "station", "--write", self.wine.windows_path(cfg), "--count", "3",
+                                         extra_env={"KVSIM_DEVICES": "3", "KVSIM_PLUG_EVERY_MS": "300"})
+        check(status == 0, f"exited {status}: {text(err)}")
+        events = [json.loads(line) for line in text(out).splitlines()]
+        passed = sorted(e["port"] for e in events if e.get("event") == "pass")
+        check(passed == ["1-1.1", "1-1.2", "1-1.3"], f"passed {passed}")
+        check(events[-1] == {"event": "summary", "passed": 3, "failed": 0}, f"last {events[-1]!r}")
+
     def usage_error(self):
         status, out, err = self.wine.sim("erase")
         check(status == 2 and b"usage:" in err, f"exited {status}: {err!r}")
@@ -286,6 +299,7 @@ CASES = [
     ("a missing file fails with status 1", Cases.missing_file_fails),
     ("an unknown command is a usage error", Cases.usage_error),
     ("monitor prints JSON lines", Cases.monitor_json_lines),
+    ("station programs three units, a thread each", Cases.station_programs_the_hub),
     ("radio finds the fitted module", Cases.radio_finds_the_module),
 ]
 
