@@ -151,10 +151,10 @@ Connection connectUnit(const UnitChoice& choice, std::optional<int> timeoutSecon
     ListedUnit wanted;
     if (const auto* path = std::get_if<UnitPath>(&choice)) {
         wanted.path = path->path;
-        named = [&path](const ListedUnit& unit) { return unit.path == path->path; };
+        named = [path](const ListedUnit& unit) { return unit.path == path->path; };
     } else if (const auto* port = std::get_if<UnitPort>(&choice)) {
         wanted.port = port->port;
-        named = [&port](const ListedUnit& unit) { return unit.port == port->port; };
+        named = [port](const ListedUnit& unit) { return unit.port == port->port; };
     }
     const std::variant<ListedUnit, ConnectProblem> listed = waitForListed(named, deadline);
     if (const auto* problem = std::get_if<ConnectProblem>(&listed)) {
