@@ -3,7 +3,9 @@
 if(NOT EXISTS "${KV_GTK_PREFIX}/lib/pkgconfig/gtk+-2.0.pc")
   message(FATAL_ERROR "KV_GTK_PREFIX must name the GTK+ 2 stack for Windows, not '${KV_GTK_PREFIX}'")
 endif()
-set(ENV{PKG_CONFIG_LIBDIR} "${KV_GTK_PREFIX}/lib/pkgconfig:${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig")
+# The compiler's own root (zlib comes from there), before the stack joins it.
+set(KV_MINGW_SYSROOT "${CMAKE_FIND_ROOT_PATH}")
+set(ENV{PKG_CONFIG_LIBDIR} "${KV_GTK_PREFIX}/lib/pkgconfig:${KV_MINGW_SYSROOT}/lib/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})
 # The stack's import libraries are found where pkg-config says, inside the prefix.
 list(APPEND CMAKE_FIND_ROOT_PATH "${KV_GTK_PREFIX}")

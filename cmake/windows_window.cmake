@@ -40,7 +40,7 @@ set(KV_BUNDLE_NAME kvprog-${PROJECT_VERSION})
 set(KV_SHIPPED_BUNDLE ${CMAKE_BINARY_DIR}/bundle/${KV_BUNDLE_NAME})
 set(KV_TRIAL_BUNDLE ${CMAKE_BINARY_DIR}/bundle-sim)
 set(KV_BUNDLE_COMMAND ${Python3_EXECUTABLE} ${KV_WINDOWS_PACKAGING}/bundle.py --prefix ${KV_GTK_PREFIX}
-                      --sysroot ${CMAKE_FIND_ROOT_PATH} --tools x86_64-w64-mingw32-)
+                      --sysroot ${KV_MINGW_SYSROOT} --tools x86_64-w64-mingw32-)
 add_custom_target(windows-bundle ALL
                   COMMAND ${KV_BUNDLE_COMMAND} --out ${KV_SHIPPED_BUNDLE} --licence ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
                           $<TARGET_FILE:kvprog> $<TARGET_FILE:kvprog-cli>

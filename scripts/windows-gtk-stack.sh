@@ -95,37 +95,42 @@ skipped_patch() {
   return 1
 }
 
-# Unpacks the newest version of a source package that can be fetched: the
-# upstream tarball with Debian's changes when the archive has them, the
-# upstream tarball alone when only that is served. Sets src to its tree.
+# Unpacks the newest version of a source package that can be fetched with
+# Debian's changes; only when no version can, the newest upstream tarball
+# alone; only when the machine's release serves neither, the same from the
+# next release. Sets src to its tree.
 fetch() {
-  local pkg=$1 list v upstream orig debian_part tree
+  local pkg=$1 whole list v upstream orig debian_part tree
   for list in system next; do
     [ "$list" = next ] && { next_lists_ready || continue; }
-    for v in $(source_versions "$list" "$pkg"); do
-      local opts=()
-      [ "$list" = next ] && opts=("${next_opts[@]}")
-      v=${v#*:}
-      upstream=${v%-*}
-      if ! ls "$downloads/${pkg}_${upstream}".orig.tar.* >/dev/null 2>&1 ||
-         ! ls "$downloads/${pkg}_${v}".{debian.tar.xz,diff.gz} >/dev/null 2>&1; then
-        (cd "$downloads" && apt-get "${opts[@]}" source --download-only -qq "$pkg=$v" >/dev/null 2>&1) || true
-      fi
-      orig=$(ls "$downloads/${pkg}_${upstream}".orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n 1 || true)
-      [ -n "$orig" ] || continue
-      tree=$work/src/$pkg
-      rm -rf "$tree" && mkdir -p "$tree"
-      tar xf "$orig" -C "$tree"
-      src=$(ls -d "$tree"/*/ | head -n 1)
-      src=${src%/}
-      debian_part=$(ls "$downloads/${pkg}_${v}".debian.tar.xz "$downloads/${pkg}_${v}".diff.gz 2>/dev/null | head -n 1 || true)
-      if [ -n "$debian_part" ]; then
-        apply_debian "$pkg" "$debian_part"
-        echo "$pkg $v" >> "$work/versions"
-      else
-        echo "$pkg $upstream (upstream tarball: Debian's changes for $v are not served)" >> "$work/versions"
-      fi
-      return 0
+    for whole in yes no; do
+      for v in $(source_versions "$list" "$pkg"); do
+        local opts=()
+        [ "$list" = next ] && opts=("${next_opts[@]}")
+        v=${v#*:}
+        upstream=${v%-*}
+        if ! ls "$downloads/${pkg}_${upstream}".orig.tar.* >/dev/null 2>&1 ||
+           ! ls "$downloads/${pkg}_${v}".{debian.tar.xz,diff.gz} >/dev/null 2>&1; then
+          (cd "$downloads" && apt-get "${opts[@]}" source --download-only -qq "$pkg=$v" >/dev/null 2>&1) || true
+        fi
+        orig=$(ls "$downloads/${pkg}_${upstream}".orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n 1 || true)
+        debian_part=$(ls "$downloads/${pkg}_${v}".debian.tar.xz "$downloads/${pkg}_${v}".diff.gz 2>/dev/null |
+                      head -n 1 || true)
+        [ -n "$orig" ] || continue
+        [ "$whole" = no ] || [ -n "$debian_part" ] || continue
+        tree=$work/src/$pkg
+        rm -rf "$tree" && mkdir -p "$tree"
+        tar xf "$orig" -C "$tree"
+        src=$(ls -d "$tree"/*/ | head -n 1)
+        src=${src%/}
+        if [ -n "$debian_part" ]; then
+          apply_debian "$pkg" "$debian_part"
+          echo "$pkg $v" >> "$work/versions"
+        else
+          echo "$pkg $upstream (upstream tarball: no version's Debian changes are served)" >> "$work/versions"
+        fi
+        return 0
+      done
     done
   done
   log "no source of $pkg could be fetched"
@@ -331,6 +336,9 @@ build_gtk+2.0() {
     make_in "$src/$d" install
   done
   make_in "$src" install-pkgconfigDATA
+  # The target's own names, and the generic ones programs ask for.
+  local pc
+  for pc in gtk+ gdk; do cp "$prefix/lib/pkgconfig/$pc-win32-2.0.pc" "$prefix/lib/pkgconfig/$pc-2.0.pc"; done
 }
 
 build_one() {
@@ -363,7 +371,7 @@ fi
 [ $status -eq 0 ] || { log "failed; the logs are in $work"; exit 1; }
 
 sort -u "$work/versions" > "$prefix/share/licenses/versions.txt"
-[ -f "$work/patches" ] && cat "$work/patches" >> "$prefix/share/licenses/versions.txt"
+[ -f "$work/patches" ] && sort -u "$work/patches" >> "$prefix/share/licenses/versions.txt"
 toolchain_versions | sed 's/^/toolchain: /' >> "$prefix/share/licenses/versions.txt"
 touch "$prefix/.complete"
 rm -rf "$work"

@@ -17,7 +17,7 @@ sudo=""
 
 packages=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev cmake ninja-build pkg-config python3 libgtest-dev
           libz-mingw-w64-dev meson libglib2.0-dev-bin gettext patch xz-utils nsis zip librsvg2-bin xvfb xauth xdotool
-          imagemagick)
+          imagemagick python3-fonttools fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -77,6 +77,6 @@ status=0
 python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli" || status=1
 echo "== the window under wine (at ${SECONDS} s)"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  python3 "$root/tests/windows/window_under_wine.py" "$build" "$build/screenshots" || status=1
+  /usr/bin/python3 "$root/tests/windows/window_under_wine.py" "$build" "$build/screenshots" || status=1
 echo "== windows done (at ${SECONDS} s)"
 exit $status

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/themes.h"
 #include "platform/download_file.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
@@ -178,6 +179,20 @@ TEST_F(WindowsPlatform, FoldersAreCreatedWithTheirParents)
     EXPECT_FALSE(platformIsFolder(file("a file")));
     EXPECT_FALSE(platformCreateFolders(platformJoinPath(file("a file"), "below")));
     EXPECT_FALSE(platformIsFolder(""));
+}
+
+// The program's path comes from the system with backslashes: the themes
+// folder beside the installation is found from it all the same.
+TEST(WindowsPaths, ThemesFolderFromTheSystemsProgramPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Program Files\\kvprog\\bin\\kvprog.exe", "C:\\Program Files\\kvprog/share/themes"},
+        {"C:/kv/bin/kvprog.exe", "C:/kv/share/themes"},
+        {"D:\\portable/bin\\kvprog.exe", "D:\\portable/share/themes"},
+        {"kvprog.exe", "../share/themes"},
+    };
+    for (const auto& [program, themes] : cases)
+        EXPECT_EQ(themeFolderPath(program), themes) << program;
 }
 
 TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)

@@ -38,8 +38,28 @@ POLISH_TITLE = f"Programator Korvantis KV512_511 v.{VERSION}"
 INSTALL_DIR = r"C:\kvtest\KV programmer"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\KV512∕KV511 programmer.lnk"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kvprog"
-# Suites that need more than the simulated device: run on their own below.
-LOCALE_SUITE = "ToolkitTexts"
+# The window tests run under Wine, one process each: what a Windows user
+# meets first, and what Windows does differently (paths and file names through
+# the chooser, files written and read, the console's log file, the flash and
+# the device coming back). Wine takes two to seven seconds a test here (its
+# file chooser lists every drive), so the suite's other cases, which test the
+# same windows' logic, stay with the Linux run.
+WINDOW_SUITES = (
+    ("identity shown on connect", "Variant/ShellConnect.*:Serial/ShellSerial.*"),
+    ("main window and its teardown", "ShellTest.*:WindowSizing.*:"
+     "-ShellTest.UnsupportedDeviceEndsTheProgramAfterItsMessage"),  # a death test: GoogleTest's Windows
+                                                                     # regular expressions read it otherwise
+    ("Read and Write of every field", "Firmware/ConfigTransferByFirmware.*"),
+    ("Default settings, checks, read-back", "ConfigTransfer.*:Check/FailedCheck.*"),
+    (".cfg through the chooser, a Polish name", "CfgPages.SaveThenLoadReproducesEveryField:"
+     "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser:CfgPages.FileNamesGetTheirExtension:"
+     "CfgPages.CancelAndUnwritableFiles"),
+    ("console: sends, replies, log file", "ConsoleTest.*"),
+    ("firmware flash through the bootloader", "FirmwareWindow.*"),
+    ("message box and question dialog", "Dialogs.*"),
+)
+# GTK's own texts, under a Polish locale.
+LOCALE_SUITE = "ToolkitTexts.*"
 
 
 class Failure(Exception):
@@ -104,6 +124,31 @@ class Wine:
                 process.kill()
 
 
+# Wine brings no Arial, the program's font (Windows does): Liberation Sans,
+# made with Arial's metrics, goes into the prefix under Arial's name.
+ARIAL_FILES = (("LiberationSans-Regular.ttf", "arial.ttf", "Arial", "Arial (TrueType)"),
+               ("LiberationSans-Bold.ttf", "arialbd.ttf", "Arial Bold", "Arial Bold (TrueType)"))
+LIBERATION = "/usr/share/fonts/truetype/liberation"
+FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
+
+
+def give_wine_arial(wine):
+    from fontTools.ttLib import TTFont  # Debian's python3-fonttools
+    folder = os.path.join(wine.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+    os.makedirs(folder, exist_ok=True)
+    for source, target, full_name, entry in ARIAL_FILES:
+        font = TTFont(os.path.join(LIBERATION, source))
+        for record in font["name"].names:
+            if record.nameID in (1, 16):
+                record.string = "Arial"
+            elif record.nameID in (4, 6):
+                record.string = full_name
+        font.save(os.path.join(folder, target))
+        status, _, err = wine.run("reg", "add", FONTS_KEY, "/v", entry, "/t", "REG_SZ", "/d", target, "/f", limit=120)
+        check(status == 0, f"registering {target}: {err[-500:]}")
+    return "Liberation Sans as Arial"
+
+
 def xdotool(*args):
     done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30)
     return done.returncode, done.stdout.decode("utf-8", "replace").split()
@@ -141,15 +186,8 @@ def click(window, x, y):
     xdotool("click", "1")
 
 
-def suites(wine, tests):
-    status, out, err = wine.run(tests, "--gtest_list_tests")
-    check(status == 0, f"--gtest_list_tests exited {status}: {err[-2000:]}")
-    return [line.strip().rstrip(".") for line in out.splitlines() if line and not line.startswith(" ")
-            and line.strip().endswith(".")]
-
-
-def run_suite(wine, tests, suite, language=None):
-    status, out, err = wine.run(tests, f"--gtest_filter={suite}.*", "--gtest_brief=1", language=language)
+def run_suite(wine, tests, selection, language=None):
+    status, out, err = wine.run(tests, f"--gtest_filter={selection}", "--gtest_brief=1", language=language)
     passed = re.search(r"\[  PASSED  \] (\d+) test", out)
     skipped = re.search(r"\[  SKIPPED \] (\d+) test", out)
     check(status == 0 and passed is not None, f"exited {status}\n{out[-4000:]}\n{err[-2000:]}")
@@ -245,13 +283,13 @@ def main():
             except (Failure, subprocess.TimeoutExpired, OSError) as failure:
                 results.append(False)
                 print(f"FAIL  {name}: {failure}", flush=True)
+                # Nothing a failed case started may stay to meet the next one.
+                wine.stop_all()
 
         try:
-            names = []
-            case("window tests listed", lambda: f"{len(names.extend(suites(wine, tests)) or names)} suites")
-            for suite in names:
-                if suite != LOCALE_SUITE:
-                    case(f"window tests {suite}", lambda s=suite: run_suite(wine, tests, s))
+            case("Wine prefix with Arial", lambda: give_wine_arial(wine))
+            for name, selection in WINDOW_SUITES:
+                case(f"window tests: {name}", lambda s=selection: run_suite(wine, tests, s))
             case("toolkit texts in Polish", lambda: run_suite(wine, tests, LOCALE_SUITE, language="pl_PL.UTF-8"))
             case("language menu restarts in Polish (real input)",
                  lambda: language_switch_restarts_in_polish(wine, bundle, shots))
