@@ -35,7 +35,7 @@ POLL_SECONDS = 0.25
 VERSION = "3.4.3"
 ENGLISH_TITLE = f"Korvantis programmer KV512_511 v.{VERSION}"
 POLISH_TITLE = f"Programator Korvantis KV512_511 v.{VERSION}"
-INSTALL_DIR = r"C:\kvtest\KV programmer"
+INSTALL_DIR = r"C:\kvtest\kvprog"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\KV512∕KV511 programmer.lnk"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kvprog"
 # The window tests run under Wine, one process each: what a Windows user
@@ -82,8 +82,10 @@ class Wine:
             "WINEDEBUG": "-all",
             # No Mono or Gecko installer dialog while the prefix is made: the programs need neither.
             "WINEDLLOVERRIDES": "mscoree,mshtml=",
-            "LANG": "en_US.UTF-8",
-            "LC_ALL": "en_US.UTF-8",
+            # Wine names files on the Unix side in the locale's character set:
+            # C.UTF-8 is there on every machine, so any file name can be made.
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
         })
         self.processes = []
 
@@ -204,7 +206,26 @@ def settings_language(wine):
     return data[1:].split(b"\0", 1)[0].decode("ascii", "replace")
 
 
+def settings_without_update_check(wine):
+    # The start-up update check would answer with a message box that holds
+    # the window: the flag byte off, every text empty.
+    os.makedirs(wine.profile(), exist_ok=True)
+    with open(os.path.join(wine.profile(), ".kv512rc"), "wb") as f:
+        f.write(b"\0" * 6)
+
+
+def stop_program(wine, image, process):
+    # As the user closes it: WM_CLOSE to its window; forced only if it stays.
+    wine.run("taskkill", "/IM", image, limit=60)
+    try:
+        process.wait(timeout=WINDOW_LIMIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        wine.run("taskkill", "/F", "/IM", image, limit=60)
+        raise Failure(f"{image} did not end when asked")
+
+
 def language_switch_restarts_in_polish(wine, bundle, shots):
+    settings_without_update_check(wine)
     english = wine.start(os.path.join(bundle, "bin", "kvprog-sim.exe"))
     window = wait_for_window(ENGLISH_TITLE)
     time.sleep(3)  # the simulated device is found and shown: for the screenshot only
@@ -216,14 +237,15 @@ def language_switch_restarts_in_polish(wine, bundle, shots):
     xdotool("key", "Right")
     time.sleep(0.5)
     xdotool("key", "Down", "Down", "Return")
-    polish = wait_for_window(POLISH_TITLE)
+    wait_for_window(POLISH_TITLE)
     status = english.wait(timeout=WINDOW_LIMIT_SECONDS)
     check(status == 0, f"the English instance ended with status {status}")
     check(window_named(ENGLISH_TITLE) is None, "the English window is gone")
     check(settings_language(wine) == "pl", f"settings hold {settings_language(wine)!r}, not 'pl'")
     time.sleep(3)
     screenshot(shots, "windows-main-window-pl")
-    xdotool("windowclose", polish)
+    status, _, _ = wine.run("taskkill", "/IM", "kvprog-sim.exe", limit=60)
+    wait_for(lambda: window_named(POLISH_TITLE) is None, WINDOW_LIMIT_SECONDS, "end of the Polish instance")
     return "Polish window after the restart, .kv512rc says pl"
 
 
@@ -247,12 +269,12 @@ def installer_installs_starts_and_uninstalls(wine, build, shots):
     check(registry_has(wine, UNINSTALL_KEY), "no uninstall entry in the registry")
 
     # The installed program with the real hidapi backend: no device, searching.
+    settings_without_update_check(wine)
     program = wine.start(INSTALL_DIR + r"\bin\kvprog.exe")
-    window = wait_for_window(ENGLISH_TITLE)
+    wait_for_window(ENGLISH_TITLE)
     time.sleep(2)
     screenshot(shots, "windows-installed-searching")
-    xdotool("windowclose", window)
-    wait_for(lambda: program.poll() is not None, WINDOW_LIMIT_SECONDS, "end of the installed kvprog.exe")
+    stop_program(wine, "kvprog.exe", program)
 
     # NSIS's uninstaller copies itself to the temporary folder and returns at
     # once: the removal is done when the folder is gone.
