@@ -2,10 +2,10 @@
 ; menu entry, kvprog-cli.exe beside the window, the libraries' licence texts,
 ; and an uninstaller that removes exactly what was installed.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=.. -DTITLE=.. -DBUNDLE=.. -DLISTS=.. -DICON=.. -DOUTFILE=.. kvprog.nsi
-Unicode true
+; A 64-bit installer for the 64-bit program: 32-bit Windows cannot start it at all.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kvprog"
 ; A file name cannot hold "/": the Start menu entry uses the division slash,
@@ -41,10 +41,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "kvprog developers"
 !insertmacro MUI_LANGUAGE "Russian"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${TITLE} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
 FunctionEnd
 

@@ -54,7 +54,8 @@ WINDOW_SUITES = (
     (".cfg through the chooser, a Polish name", "CfgPages.SaveThenLoadReproducesEveryField:"
      "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser:CfgPages.FileNamesGetTheirExtension:"
      "CfgPages.CancelAndUnwritableFiles"),
-    ("console: sends, replies, log file", "ConsoleTest.*"),
+    ("console: sends, replies, log file", "ConsoleTest.*:"
+     "-ConsoleTest.ALogFileThatCannotBeCreatedIsReported"),  # its unwritable folder is Linux's /proc
     ("firmware flash through the bootloader", "FirmwareWindow.*"),
     ("message box and question dialog", "Dialogs.*"),
 )
@@ -176,10 +177,10 @@ def wait_for_window(title):
     return wait_for(lambda: window_named(title), WINDOW_LIMIT_SECONDS, f"window '{title}'")
 
 
-def screenshot(folder, name):
+def screenshot(folder, name, window="root"):
     if folder:
         os.makedirs(folder, exist_ok=True)
-        subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")], timeout=60,
+        subprocess.run(["import", "-window", window, os.path.join(folder, name + ".png")], timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -229,7 +230,7 @@ def language_switch_restarts_in_polish(wine, bundle, shots):
     english = wine.start(os.path.join(bundle, "bin", "kvprog-sim.exe"))
     window = wait_for_window(ENGLISH_TITLE)
     time.sleep(3)  # the simulated device is found and shown: for the screenshot only
-    screenshot(shots, "windows-main-window")
+    screenshot(shots, "windows-main-window", window)
     # A click on "Tools" opens the menu bar; the arrow keys move to "Language"
     # and down its items: English, Polski, ...
     click(window, 30, 14)
@@ -237,13 +238,13 @@ def language_switch_restarts_in_polish(wine, bundle, shots):
     xdotool("key", "Right")
     time.sleep(0.5)
     xdotool("key", "Down", "Down", "Return")
-    wait_for_window(POLISH_TITLE)
+    polish = wait_for_window(POLISH_TITLE)
     status = english.wait(timeout=WINDOW_LIMIT_SECONDS)
     check(status == 0, f"the English instance ended with status {status}")
     check(window_named(ENGLISH_TITLE) is None, "the English window is gone")
     check(settings_language(wine) == "pl", f"settings hold {settings_language(wine)!r}, not 'pl'")
     time.sleep(3)
-    screenshot(shots, "windows-main-window-pl")
+    screenshot(shots, "windows-main-window-pl", polish)
     status, _, _ = wine.run("taskkill", "/IM", "kvprog-sim.exe", limit=60)
     wait_for(lambda: window_named(POLISH_TITLE) is None, WINDOW_LIMIT_SECONDS, "end of the Polish instance")
     return "Polish window after the restart, .kv512rc says pl"
