@@ -42,22 +42,27 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kvpro
 # meets first, and what Windows does differently (paths and file names through
 # the chooser, files written and read, the console's log file, the flash and
 # the device coming back). Wine takes two to seven seconds a test here (its
-# file chooser lists every drive), so the suite's other cases, which test the
-# same windows' logic, stay with the Linux run.
+# file chooser lists every drive), so the other cases of these suites, which
+# test the same windows' logic, stay with the Linux run.
 WINDOW_SUITES = (
     ("identity shown on connect", "Variant/ShellConnect.*:Serial/ShellSerial.*"),
     ("main window and its teardown", "ShellTest.*:WindowSizing.*:"
      "-ShellTest.UnsupportedDeviceEndsTheProgramAfterItsMessage"),  # a death test: GoogleTest's Windows
                                                                      # regular expressions read it otherwise
     ("Read and Write of every field", "Firmware/ConfigTransferByFirmware.*"),
-    ("Default settings, checks, read-back", "ConfigTransfer.*:Check/FailedCheck.*"),
+    ("Default settings, a differing read-back", "ConfigTransfer.DefaultsSendNothingAndMarkNothing:"
+     "ConfigTransfer.DifferingReadBackStopsTheWrite"),
     (".cfg through the chooser, a Polish name", "CfgPages.SaveThenLoadReproducesEveryField:"
-     "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser:CfgPages.FileNamesGetTheirExtension:"
-     "CfgPages.CancelAndUnwritableFiles"),
-    ("console: sends, replies, log file", "ConsoleTest.*:"
-     "-ConsoleTest.ALogFileThatCannotBeCreatedIsReported"),  # its unwritable folder is Linux's /proc
-    ("firmware flash through the bootloader", "FirmwareWindow.*"),
-    ("message box and question dialog", "Dialogs.*"),
+     "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser"),
+    ("console: a send, its reply, the log file", "ConsoleTest.ControlSOpensTheConsoleOnce:"
+     "ConsoleTest.HandTypedCommandsReachTheDeviceAndTheirRepliesAreLogged:"
+     "ConsoleTest.LogToFileWritesWhatCameBeforeAndTurnsRed:"
+     "ConsoleTest.DeviceTextReachesTheLogAndTheFileWhileTheConsoleIsClosed"),
+    # The armed folder reads Windows' file times.
+    ("firmware flash through the bootloader, by hand and from a folder",
+     "FirmwareWindow.MenuItemFlashesAValidImageAndTheApplicationComesBack:"
+     "FirmwareWindow.DeviceFoundInItsBootloaderIsOfferedFlashingAtOnce:"
+     "FirmwareWindow.ArmedFolderFlashesANewerImageOnceAfterItHasSettled"),
 )
 # GTK's own texts, under a Polish locale.
 LOCALE_SUITE = "ToolkitTexts.*"
