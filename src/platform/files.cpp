@@ -133,3 +133,5 @@ bool platformWriteAll(int fd, const uint8_t* data, size_t size)
     }
     return true;
 }
+
+bool platformIsPathSeparator(char c) { return c == '/'; }

@@ -26,3 +26,7 @@ bool platformWriteAll(int fd, const uint8_t* data, size_t size);
 
 // An existing folder (following links); false for "" and anything else.
 bool platformIsFolder(const std::string& path);
+
+// Whether a character separates folders in a path: '/' here; on Windows '\'
+// as well, the separator the system's own paths use.
+bool platformIsPathSeparator(char c);

@@ -147,9 +147,15 @@ public:
     // True while it should be given again.
     bool respond()
     {
-        if (!dialog_ || --responsesLeft_ <= 0)
+        if (!dialog_)
             return false;
-        if (shows_.empty() || showing() == shows_) {
+        if (--responsesLeft_ <= 0) {
+            // It never showed the path: cancel, so the test fails on what it
+            // finds instead of waiting on a chooser nobody answers.
+            gtk_dialog_response(GTK_DIALOG(dialog_), GTK_RESPONSE_CANCEL);
+            return false;
+        }
+        if (shows_.empty() || samePath(showing(), shows_)) {
             gtk_dialog_response(GTK_DIALOG(dialog_), response_);
         } else if (++ticksAside_ % kTicksBeforeRefill == 0) {
             // A folder change the program asked for may land after the one
@@ -180,6 +186,20 @@ private:
 };
 
 }  // namespace
+
+bool samePath(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    if (a.empty() || b.empty())
+        return false;
+    GFile* first = g_file_new_for_path(a.c_str());
+    GFile* second = g_file_new_for_path(b.c_str());
+    const bool same = g_file_equal(first, second);
+    g_object_unref(first);
+    g_object_unref(second);
+    return same;
+}
 
 guint addScriptTick(unsigned periodMs, std::function<bool()> tick)
 {

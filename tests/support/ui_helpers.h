@@ -24,6 +24,10 @@ GtkWidget* messageBoxWindow();
 // The requested size of a widget.
 void requestedSize(GtkWidget* widget, int& width, int& height);
 
+// Whether two paths name the same file however their separators are written:
+// on Windows a file chooser hands back C:\x\a.cfg for C:\x/a.cfg.
+bool samePath(const std::string& a, const std::string& b);
+
 // Runs `tick` from the main context for as long as it returns true: once
 // every time the clock moved on (the program slept, so each step of a wait
 // loop gives it a turn, however short the step is in virtual time), and

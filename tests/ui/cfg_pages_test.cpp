@@ -169,6 +169,28 @@ TEST_F(CfgPages, FileNamesGetTheirExtension)
     }
 }
 
+// The chooser hands the name over as UTF-8; on Windows the file is opened
+// through the wide-character calls, so the name must come through whole.
+TEST_F(CfgPages, PolishFileNameSavedAndLoadedThroughTheChooser)
+{
+    const std::string name = "Zażółć gęślą jaźń.cfg";
+    setText(pages().kvpin_entry, "24680");
+    const CfgValues saved = pageCfgValues();
+    saveAs(name);
+    EXPECT_EQ(messageText(), "Configuration written.");
+    const std::u8string wide(reinterpret_cast<const char8_t*>(folder.file(name).c_str()));
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(wide)));
+    dismissMessage();
+
+    loadConfiguration(LoadMode::Defaults);
+    dismissMessage();
+    ASSERT_NE(pageCfgValues(), saved);
+    answerDialog(name);
+    loadConfigurationFromFile();
+    EXPECT_EQ(messageText(), "Configuration read successfully.");
+    EXPECT_EQ(pageCfgValues(), saved);
+}
+
 TEST_F(CfgPages, MarksAfterSaveAndLoad)
 {
     GtkWidget* siren = list(FieldId::Siren);

@@ -71,7 +71,7 @@ private:
             }
             const bool folderMode = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
             gchar* shown = folderMode ? gtk_file_chooser_get_current_folder(chooser) : gtk_file_chooser_get_filename(chooser);
-            const bool settled = shown && pendingAnswer_ == shown;
+            const bool settled = shown && samePath(pendingAnswer_, shown);
             g_free(shown);
             if (settled) {
                 pending_ = nullptr;
@@ -112,7 +112,8 @@ private:
     {
         gchar* selected = gtk_file_chooser_get_filename(chooser);
         gchar* shown = gtk_file_chooser_get_current_folder(chooser);
-        const bool settled = selected && shown && pendingAnswer_ == selected && pendingParent_ == shown;
+        const bool settled =
+            selected && shown && samePath(pendingAnswer_, selected) && samePath(pendingParent_, shown);
         g_free(selected);
         g_free(shown);
         return settled;
@@ -346,7 +347,9 @@ void setAge(const std::string& path, std::chrono::milliseconds age)
     timespec now = platformWallClock();
     const auto ageNs = std::chrono::duration_cast<std::chrono::nanoseconds>(age).count();
     const int64_t stamp = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - ageNs;
-    const timespec times[2] = {{stamp / 1000000000, stamp % 1000000000}, {stamp / 1000000000, stamp % 1000000000}};
+    // tv_nsec is a long, 32 bits on Windows.
+    const timespec at{static_cast<time_t>(stamp / 1000000000), static_cast<long>(stamp % 1000000000)};
+    const timespec times[2] = {at, at};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 

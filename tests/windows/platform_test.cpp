@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/themes.h"
 #include "platform/download_file.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
@@ -226,6 +227,20 @@ TEST(WindowsUsbPort, PathsOfNoDeviceHaveNoPort)
                              "\\\\?\\hid#vid_12aa&pid_f1f7#7&2b3c4d5e&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
                              "\\\\?\\\xff\xfe#{x}"})
         EXPECT_EQ(platformUsbPort(path), std::nullopt) << path;
+}
+
+// The program's path comes from the system with backslashes: the themes
+// folder beside the installation is found from it all the same.
+TEST(WindowsPaths, ThemesFolderFromTheSystemsProgramPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Program Files\\kvprog\\bin\\kvprog.exe", "C:\\Program Files\\kvprog/share/themes"},
+        {"C:/kv/bin/kvprog.exe", "C:/kv/share/themes"},
+        {"D:\\portable/bin\\kvprog.exe", "D:\\portable/share/themes"},
+        {"kvprog.exe", "../share/themes"},
+    };
+    for (const auto& [program, themes] : cases)
+        EXPECT_EQ(themeFolderPath(program), themes) << program;
 }
 
 TEST(WindowsStateFolder, IsTheProgramsFolderInLocalAppData)

@@ -15,9 +15,9 @@ constexpr char kUserThemesSubfolder[] = "/.themes";
 // The folder part of a path, "." when it has none; a path in the root folder gives "".
 std::string_view folderOf(std::string_view path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    return path.substr(0, slash);
+    const auto slash = std::find_if(path.rbegin(), path.rend(), platformIsPathSeparator);
+    if (slash == path.rend()) return ".";
+    return path.substr(0, static_cast<size_t>(path.rend() - slash) - 1);
 }
 
 }  // namespace

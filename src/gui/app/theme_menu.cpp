@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <string_view>
 
 #include "device/link/restart_program.h"
@@ -45,9 +44,10 @@ GtkWidget* buildThemeMenu(const std::string& programFile)
 
 ThemePrefixWhileStarting::ThemePrefixWhileStarting(const std::string& prefix) : set_(true)
 {
-    if (const char* previous = std::getenv(kDataPrefixVariable))
+    // GLib's setters: the C library's setenv is not on every system.
+    if (const char* previous = g_getenv(kDataPrefixVariable))
         previous_ = previous;
-    setenv(kDataPrefixVariable, prefix.c_str(), 1);
+    g_setenv(kDataPrefixVariable, prefix.c_str(), TRUE);
 }
 
 ThemePrefixWhileStarting::~ThemePrefixWhileStarting()
@@ -55,9 +55,9 @@ ThemePrefixWhileStarting::~ThemePrefixWhileStarting()
     if (!set_)
         return;
     if (previous_)
-        setenv(kDataPrefixVariable, previous_->c_str(), 1);
+        g_setenv(kDataPrefixVariable, previous_->c_str(), TRUE);
     else
-        unsetenv(kDataPrefixVariable);
+        g_unsetenv(kDataPrefixVariable);
 }
 
 std::unique_ptr<ThemePrefixWhileStarting> applyChosenTheme(const std::string& programFile)
