@@ -28,7 +28,7 @@ set_source_files_properties(${KV_WINDOWS_OUT}/kvprog.rc PROPERTIES
 add_custom_target(kvprog_icon DEPENDS ${KV_WINDOWS_OUT}/kvprog.ico)
 
 add_executable(kvprog WIN32 src/gui/app/main.cpp ${KV_WINDOWS_OUT}/kvprog.rc)
-target_link_libraries(kvprog PRIVATE kvgui kvupdate_server kvclock kvhidapi)
+target_link_libraries(kvprog PRIVATE kvgui kvupdate_server kvclock kvusbport kvhidapi)
 add_executable(kvprog-sim WIN32 src/gui/app/main.cpp ${KV_WINDOWS_OUT}/kvprog.rc)
 target_link_libraries(kvprog-sim PRIVATE kvgui kvupdate_server_sim kvsim kvclock)
 add_dependencies(kvprog kvprog_icon)
