@@ -454,8 +454,8 @@ protected:
         answerFileChooser(
             [path](GtkFileChooser* chooser) {
                 if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-                    gtk_file_chooser_set_current_folder(chooser, std::filesystem::path(path).parent_path().c_str());
-                    gtk_file_chooser_set_current_name(chooser, std::filesystem::path(path).filename().c_str());
+                    gtk_file_chooser_set_current_folder(chooser, std::filesystem::path(path).parent_path().string().c_str());
+                    gtk_file_chooser_set_current_name(chooser, std::filesystem::path(path).filename().string().c_str());
                 } else {
                     gtk_file_chooser_set_filename(chooser, path.c_str());
                 }
