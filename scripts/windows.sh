@@ -72,11 +72,18 @@ if [ ! -x "$linux_cli" ]; then
   bash "$root/scripts/setup.sh"
   TARGET=kvprog-cli-sim "$root/scripts/build.sh" "$root/build/normal" -DKV_WERROR=ON
 fi
-echo "== windows tests under wine (at ${SECONDS} s)"
+# The command line's cases and the window's run side by side, each in a Wine
+# prefix of its own (the command line's need no display): both mostly wait on
+# Wine. The command line's report follows the window's.
+echo "== the window and the command line under wine (at ${SECONDS} s)"
 status=0
-python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli" || status=1
-echo "== the window under wine (at ${SECONDS} s)"
+cli_report=$build/cli-under-wine.txt
+python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli" >"$cli_report" 2>&1 &
+cli_cases=$!
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   /usr/bin/python3 "$root/tests/windows/window_under_wine.py" "$build" "$build/screenshots" || status=1
+wait "$cli_cases" || status=1
+echo "== the command line under wine"
+cat "$cli_report"
 echo "== windows done (at ${SECONDS} s)"
 exit $status

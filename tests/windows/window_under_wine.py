@@ -19,6 +19,7 @@ Prints one line per case and the closing "N passed, M failed"; exits non-zero
 when a case failed. Screenshots of the windows go to SCREENSHOT_DIR.
 """
 
+import concurrent.futures
 import os
 import re
 import shutil
@@ -45,6 +46,14 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kvpro
 # file chooser lists every drive), so the other cases of these suites, which
 # test the same windows' logic, stay with the Linux run.
 WINDOW_SUITES = (
+    # The longest first, as they run side by side.
+    # The armed folder reads Windows' file times.
+    ("firmware flash through the bootloader, by hand and from a folder",
+     "FirmwareWindow.MenuItemFlashesAValidImageAndTheApplicationComesBack:"
+     "FirmwareWindow.DeviceFoundInItsBootloaderIsOfferedFlashingAtOnce:"
+     "FirmwareWindow.ArmedFolderFlashesANewerImageOnceAfterItHasSettled"),
+    (".cfg through the chooser, a Polish name", "CfgPages.SaveThenLoadReproducesEveryField:"
+     "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser"),
     ("identity shown on connect", "Variant/ShellConnect.*:Serial/ShellSerial.*"),
     ("main window and its teardown", "ShellTest.*:WindowSizing.*:"
      "-ShellTest.UnsupportedDeviceEndsTheProgramAfterItsMessage"),  # a death test: GoogleTest's Windows
@@ -52,20 +61,17 @@ WINDOW_SUITES = (
     ("Read and Write of every field", "Firmware/ConfigTransferByFirmware.*"),
     ("Default settings, a differing read-back", "ConfigTransfer.DefaultsSendNothingAndMarkNothing:"
      "ConfigTransfer.DifferingReadBackStopsTheWrite"),
-    (".cfg through the chooser, a Polish name", "CfgPages.SaveThenLoadReproducesEveryField:"
-     "CfgPages.PolishFileNameSavedAndLoadedThroughTheChooser"),
     ("console: a send, its reply, the log file", "ConsoleTest.ControlSOpensTheConsoleOnce:"
      "ConsoleTest.HandTypedCommandsReachTheDeviceAndTheirRepliesAreLogged:"
      "ConsoleTest.LogToFileWritesWhatCameBeforeAndTurnsRed:"
      "ConsoleTest.DeviceTextReachesTheLogAndTheFileWhileTheConsoleIsClosed"),
-    # The armed folder reads Windows' file times.
-    ("firmware flash through the bootloader, by hand and from a folder",
-     "FirmwareWindow.MenuItemFlashesAValidImageAndTheApplicationComesBack:"
-     "FirmwareWindow.DeviceFoundInItsBootloaderIsOfferedFlashingAtOnce:"
-     "FirmwareWindow.ArmedFolderFlashesANewerImageOnceAfterItHasSettled"),
 )
 # GTK's own texts, under a Polish locale.
 LOCALE_SUITE = "ToolkitTexts.*"
+# The suites drive their windows from inside, so several share the display;
+# they mostly wait on Wine (its file chooser, its processes starting), so four
+# side by side take little more than the longest.
+SUITES_AT_ONCE = 4
 
 
 class Failure(Exception):
@@ -102,10 +108,19 @@ class Wine:
         return env
 
     def run(self, *command, language=None, limit=SUITE_LIMIT_SECONDS):
-        done = subprocess.run(["wine", *command], cwd=self.work, env=self.environment(language),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=limit,
-                              stdin=subprocess.DEVNULL)
-        return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+        # Into files, not pipes: Wine's desktop process, started by the first
+        # window, inherits the output and keeps a pipe open until the last
+        # window anywhere in the prefix is gone, so a suite beside another
+        # would seem to run until that one ends.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run(["wine", *command], cwd=self.work, env=self.environment(language),
+                                    stdout=out, stderr=err, timeout=limit, stdin=subprocess.DEVNULL).returncode
+            return status, self._text(out), self._text(err)
+
+    @staticmethod
+    def _text(file):
+        file.seek(0)
+        return file.read().decode("utf-8", "replace")
 
     def start(self, *command, language=None):
         process = subprocess.Popen(["wine", *command], cwd=self.work, env=self.environment(language),
@@ -182,6 +197,18 @@ def wait_for_window(title):
     return wait_for(lambda: window_named(title), WINDOW_LIMIT_SECONDS, f"window '{title}'")
 
 
+def visible_windows():
+    _, ids = xdotool("search", "--onlyvisible", "--name", "")
+    return set(ids)
+
+
+def wait_for_new_window(known, what):
+    def new_window():
+        fresh = visible_windows() - known
+        return next(iter(fresh), None)
+    return wait_for(new_window, WINDOW_LIMIT_SECONDS, what)
+
+
 def screenshot(folder, name, window="root"):
     if folder:
         os.makedirs(folder, exist_ok=True)
@@ -237,11 +264,13 @@ def language_switch_restarts_in_polish(wine, bundle, shots):
     time.sleep(3)  # the simulated device is found and shown: for the screenshot only
     screenshot(shots, "windows-main-window", window)
     # A click on "Tools" opens the menu bar; the arrow keys move to "Language"
-    # and down its items: English, Polski, ...
+    # and down its items: English, Polski, ... Each key waits for the menu it
+    # is meant for (a window of its own under Wine).
+    shown = visible_windows()
     click(window, 30, 14)
-    time.sleep(1)
+    tools = wait_for_new_window(shown, "the Tools menu")
     xdotool("key", "Right")
-    time.sleep(0.5)
+    wait_for_new_window(shown | {tools}, "the Language menu")
     xdotool("key", "Down", "Down", "Return")
     polish = wait_for_window(POLISH_TITLE)
     status = english.wait(timeout=WINDOW_LIMIT_SECONDS)
@@ -312,23 +341,38 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kvwine-window-") as work:
         wine = Wine(work)
 
-        def case(name, function):
+        def attempt(function):
             started = time.monotonic()
             try:
-                detail = function()
-                results.append(True)
-                print(f"ok    {name}: {detail} ({time.monotonic() - started:.1f} s)", flush=True)
+                return True, f"{function()} ({time.monotonic() - started:.1f} s)"
             except (Failure, subprocess.TimeoutExpired, OSError) as failure:
-                results.append(False)
-                print(f"FAIL  {name}: {failure}", flush=True)
+                return False, str(failure)
+
+        def report(name, outcome):
+            passed, detail = outcome
+            results.append(passed)
+            print(f"{'ok  ' if passed else 'FAIL'}  {name}: {detail}", flush=True)
+            if not passed:
                 # Nothing a failed case started may stay to meet the next one.
                 wine.stop_all()
 
+        def case(name, function):
+            report(name, attempt(function))
+
+        def suites_side_by_side(suites):
+            with concurrent.futures.ThreadPoolExecutor(max_workers=SUITES_AT_ONCE) as pool:
+                running = [(name, pool.submit(attempt, function)) for name, function in suites]
+                outcomes = [(name, future.result()) for name, future in running]
+            for name, outcome in outcomes:
+                report(name, outcome)
+
         try:
             case("Wine prefix with Arial", lambda: give_wine_arial(wine))
-            for name, selection in WINDOW_SUITES:
-                case(f"window tests: {name}", lambda s=selection: run_suite(wine, tests, s))
-            case("toolkit texts in Polish", lambda: run_suite(wine, tests, LOCALE_SUITE, language="pl_PL.UTF-8"))
+            suites_side_by_side(
+                [(f"window tests: {name}", lambda s=selection: run_suite(wine, tests, s))
+                 for name, selection in WINDOW_SUITES] +
+                [("toolkit texts in Polish",
+                  lambda: run_suite(wine, tests, LOCALE_SUITE, language="pl_PL.UTF-8"))])
             case("language menu restarts in Polish (real input)",
                  lambda: language_switch_restarts_in_polish(wine, bundle, shots))
             case("installer: silent install, start, silent uninstall",
