@@ -81,7 +81,7 @@ cli_report=$build/cli-under-wine.txt
 python3 "$root/tests/windows/cli_under_wine.py" "$build" "$linux_cli" >"$cli_report" 2>&1 &
 cli_cases=$!
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  /usr/bin/python3 "$root/tests/windows/window_under_wine.py" "$build" "$build/screenshots" || status=1
+  /usr/bin/python3 "$root/tests/windows/window_under_wine.py" "$build" || status=1
 wait "$cli_cases" || status=1
 echo "== the command line under wine"
 cat "$cli_report"

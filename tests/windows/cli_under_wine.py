@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+from wine_prefix import Failure, check, wine_environment
+
 # One call of the program: Wine starts in a second or two once its prefix exists.
 RUN_LIMIT_SECONDS = 120
 # A folder and file name in three scripts, as a Windows user may have them.
@@ -27,31 +29,13 @@ SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "ws2_32.dll", "user3
                "cfgmgr32.dll"}
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
 class Wine:
     """A private Wine prefix and the programs run in it."""
 
     def __init__(self, build, work):
         self.build = build
         self.work = work
-        self.env = dict(os.environ)
-        self.env.update({
-            "WINEPREFIX": os.path.join(work, "prefix"),
-            "WINEDEBUG": "-all",
-            # No Mono or Gecko installer dialog while the prefix is made: the programs need neither.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
-            # The arguments reach Windows as UTF-8 only when the Unix side says UTF-8.
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-        })
+        self.env = wine_environment(work)
         self.env.pop("DISPLAY", None)
 
     def run(self, program, *args, cwd=None, extra_env=None):

@@ -13,10 +13,11 @@
 - the installer: a silent install, the installed programs starting, and a
   silent uninstall that leaves nothing behind.
 
-Usage: window_under_wine.py WINDOWS_BUILD_DIR [SCREENSHOT_DIR]
+Usage: window_under_wine.py WINDOWS_BUILD_DIR
 
 Prints one line per case and the closing "N passed, M failed"; exits non-zero
-when a case failed. Screenshots of the windows go to SCREENSHOT_DIR.
+when a case failed. Every wait is for a condition, bounded; the screenshots
+under Wine are made by scripts/windows-screenshots.py.
 """
 
 import concurrent.futures
@@ -27,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from wine_prefix import Failure, check, wine_environment
 
 # Every wait is bounded: a window that never comes fails its case.
 SUITE_LIMIT_SECONDS = 300
@@ -74,31 +77,12 @@ LOCALE_SUITE = "ToolkitTexts.*"
 SUITES_AT_ONCE = 4
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
 class Wine:
     """A private Wine prefix on the current X display, and the programs run in it."""
 
     def __init__(self, work):
         self.work = work
-        self.env = dict(os.environ)
-        self.env.update({
-            "WINEPREFIX": os.path.join(work, "prefix"),
-            "WINEDEBUG": "-all",
-            # No Mono or Gecko installer dialog while the prefix is made: the programs need neither.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
-            # Wine names files on the Unix side in the locale's character set:
-            # C.UTF-8 is there on every machine, so any file name can be made.
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-        })
+        self.env = wine_environment(work)
         self.processes = []
 
     def environment(self, language=None):
@@ -178,6 +162,8 @@ def xdotool(*args):
 
 
 def wait_for(condition, limit, what):
+    # Wine's programs run on the real clock, outside the tests' virtual time:
+    # the condition is looked at every quarter second, up to the limit.
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         result = condition()
@@ -207,13 +193,6 @@ def wait_for_new_window(known, what):
         fresh = visible_windows() - known
         return next(iter(fresh), None)
     return wait_for(new_window, WINDOW_LIMIT_SECONDS, what)
-
-
-def screenshot(folder, name, window="root"):
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        subprocess.run(["import", "-window", window, os.path.join(folder, name + ".png")], timeout=60,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def click(window, x, y):
@@ -257,12 +236,16 @@ def stop_program(wine, image, process):
         raise Failure(f"{image} did not end when asked")
 
 
-def language_switch_restarts_in_polish(wine, bundle, shots):
+def start_main_window(wine, bundle):
+    """kvprog-sim.exe from the bundle, and its window once shown."""
     settings_without_update_check(wine)
-    english = wine.start(os.path.join(bundle, "bin", "kvprog-sim.exe"))
-    window = wait_for_window(ENGLISH_TITLE)
-    time.sleep(3)  # the simulated device is found and shown: for the screenshot only
-    screenshot(shots, "windows-main-window", window)
+    process = wine.start(os.path.join(bundle, "bin", "kvprog-sim.exe"))
+    return process, wait_for_window(ENGLISH_TITLE)
+
+
+def choose_polish(window):
+    """Polski from the Language menu, as a user chooses it; the window of the
+    restarted program."""
     # A click on "Tools" opens the menu bar; the arrow keys move to "Language"
     # and down its items: English, Polski, ... Each key waits for the menu it
     # is meant for (a window of its own under Wine).
@@ -272,14 +255,17 @@ def language_switch_restarts_in_polish(wine, bundle, shots):
     xdotool("key", "Right")
     wait_for_new_window(shown | {tools}, "the Language menu")
     xdotool("key", "Down", "Down", "Return")
-    polish = wait_for_window(POLISH_TITLE)
+    return wait_for_window(POLISH_TITLE)
+
+
+def language_switch_restarts_in_polish(wine, bundle):
+    english, window = start_main_window(wine, bundle)
+    choose_polish(window)
     status = english.wait(timeout=WINDOW_LIMIT_SECONDS)
     check(status == 0, f"the English instance ended with status {status}")
     check(window_named(ENGLISH_TITLE) is None, "the English window is gone")
     check(settings_language(wine) == "pl", f"settings hold {settings_language(wine)!r}, not 'pl'")
-    time.sleep(3)
-    screenshot(shots, "windows-main-window-pl", polish)
-    status, _, _ = wine.run("taskkill", "/IM", "kvprog-sim.exe", limit=60)
+    wine.run("taskkill", "/IM", "kvprog-sim.exe", limit=60)
     wait_for(lambda: window_named(POLISH_TITLE) is None, WINDOW_LIMIT_SECONDS, "end of the Polish instance")
     return "Polish window after the restart, .kv512rc says pl"
 
@@ -289,7 +275,7 @@ def registry_has(wine, key):
     return status == 0
 
 
-def installer_installs_starts_and_uninstalls(wine, build, shots):
+def installer_installs_starts_and_uninstalls(wine, build):
     installer = os.path.join(build, f"kvprog-{VERSION}-setup.exe")
     check(os.path.isfile(installer), f"{installer} is missing")
     status, _, err = wine.run(installer, "/S", "/D=" + INSTALL_DIR, limit=INSTALL_LIMIT_SECONDS)
@@ -315,9 +301,7 @@ def installer_installs_starts_and_uninstalls(wine, build, shots):
     shutil.copy(os.path.join(build, "kvprog-sim.exe"), trial)
     settings_without_update_check(wine)
     program = wine.start(INSTALL_DIR + r"\bin\kvprog-sim.exe")
-    window = wait_for_window(ENGLISH_TITLE)
-    time.sleep(2)
-    screenshot(shots, "windows-installed", window)
+    wait_for_window(ENGLISH_TITLE)
     stop_program(wine, "kvprog-sim.exe", program)
     os.remove(trial)
 
@@ -333,7 +317,6 @@ def installer_installs_starts_and_uninstalls(wine, build, shots):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     bundle = os.path.join(build, "bundle-sim")
     tests = os.path.join(bundle, "bin", "window_tests.exe")
     shutil.copy(os.path.join(build, "tests", "windows", "window_tests.exe"), tests)
@@ -374,9 +357,9 @@ def main():
                 [("toolkit texts in Polish",
                   lambda: run_suite(wine, tests, LOCALE_SUITE, language="pl_PL.UTF-8"))])
             case("language menu restarts in Polish (real input)",
-                 lambda: language_switch_restarts_in_polish(wine, bundle, shots))
+                 lambda: language_switch_restarts_in_polish(wine, bundle))
             case("installer: silent install, start, silent uninstall",
-                 lambda: installer_installs_starts_and_uninstalls(wine, build, shots))
+                 lambda: installer_installs_starts_and_uninstalls(wine, build))
         finally:
             wine.stop_all()
     print(f"{results.count(True)} passed, {results.count(False)} failed")
